@@ -1,0 +1,79 @@
+#include "ado/Connection.h"
+
+#include "ado/Error.h"
+#include "ado/Recordset.h"
+#include "ado/Session.h"
+
+namespace ado {
+namespace {
+
+FieldInfo textColumn(const char* name) {
+  FieldInfo f;
+  f.name = name;
+  f.type = adVarWChar;
+  f.definedSize = 128;
+  f.native.isText = true;
+  f.native.charset = "utf8";
+  f.native.typeName = "VARCHAR";
+  return f;
+}
+
+}  // namespace
+
+Connection::Connection() = default;
+Connection::~Connection() = default;
+
+void Connection::Open(const std::string& connectionString) {
+  if (session_) {
+    throw Error(Error::Kind::Usage, "Operation is not allowed when the object is open.");
+  }
+  const Login login = parseConnectionString(connectionString);
+  detail::SessionOptions options;
+  options.commandTimeoutSeconds = CommandTimeout;
+  options.connectionTimeoutSeconds = ConnectionTimeout;
+  if (const auto* mysql = std::get_if<MySqlLogin>(&login)) {
+    session_ = detail::openMariaDb(*mysql, options);
+  } else {
+    session_ = detail::openFirebird(std::get<FirebirdLogin>(login), options);
+  }
+}
+
+detail::Session& Connection::session() const {
+  if (!session_) {
+    throw Error(Error::Kind::Usage, "Operation is not allowed when the object is closed.");
+  }
+  return *session_;
+}
+
+std::unique_ptr<Recordset> Connection::Execute(const std::string& sql) {
+  auto rows = session().execute(sql, CursorLocation == adUseClient);
+  auto recordset = std::make_unique<Recordset>();
+  if (rows) {
+    recordset->attach(std::move(rows));
+  }
+  return recordset;
+}
+
+std::unique_ptr<Recordset> Connection::OpenSchema(int schema) {
+  if (schema != adSchemaTables) {
+    throw Error(Error::Kind::Usage, "Object or provider is not capable of performing requested operation.");
+  }
+  std::vector<std::vector<Value>> rows;
+  for (auto& table : session().tables()) {
+    rows.push_back({Null{}, Null{}, Text{std::move(table.name)}, Text{std::move(table.type)}});
+  }
+  std::vector<FieldInfo> columns = {textColumn("TABLE_CATALOG"), textColumn("TABLE_SCHEMA"),
+                                    textColumn("TABLE_NAME"), textColumn("TABLE_TYPE")};
+  auto recordset = std::make_unique<Recordset>();
+  recordset->attach(std::make_unique<detail::MemoryRows>(std::move(columns), std::move(rows)));
+  return recordset;
+}
+
+void Connection::Close() {
+  if (!session_) {
+    throw Error(Error::Kind::Usage, "Operation is not allowed when the object is closed.");
+  }
+  session_.reset();
+}
+
+}  // namespace ado

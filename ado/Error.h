@@ -1,0 +1,31 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace ado {
+
+// The one error type of the data-access layer. Its description is the text the
+// client library or the server gave, unchanged, so that it can be shown to the
+// user as it stands.
+class Error : public std::runtime_error {
+ public:
+  enum class Kind {
+    ConnectFailed,   // a connection could not be opened (login, path, host, port)
+    ConnectionLost,  // an open connection broke while in use
+    Rejected,        // the server refused a statement or a value
+    Usage,           // the object was used in a state that does not allow it
+  };
+
+  Error(Kind kind, std::string description)
+      : std::runtime_error(description), kind_(kind), description_(std::move(description)) {}
+
+  Kind kind() const noexcept { return kind_; }
+  const std::string& description() const noexcept { return description_; }
+
+ private:
+  Kind kind_;
+  std::string description_;
+};
+
+}  // namespace ado
