@@ -1,0 +1,243 @@
+// The setup window against the real servers: its tests, browser, sample and
+// help buttons, and its layout.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include "app/Identity.h"
+#include "app/Pointer.h"
+#include "app/ProgramFolder.h"
+#include "app/WindowFlow.h"
+#include "connections/SetupWindow.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestServers.h"
+
+namespace {
+
+using connections::Form1;
+using testing_support::ScriptedDialogs;
+
+const QString kMySqlFailure = QStringLiteral(
+    "Could not connect. Please check with your administrator. Make sure you are allowed to "
+    "connect to your database remotely and not just through web-based control panels.");
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+class SetupWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::SetProgramFolderForTesting(q(testing_support::programFolder()));
+    // Every box that shows records the pointer it showed under.
+    dialogs.whileShown = [this](const ScriptedDialogs::Message&) {
+      pointers.push_back(form.MousePointer());
+    };
+  }
+  void TearDown() override { app::SetProgramFolderForTesting(QString()); }
+
+  void fillMySql(const std::string& port, const std::string& password) {
+    const auto s = testing_support::mysqlServer();
+    form.Text3->setText(q(s.host));
+    form.Text9->setText(q(port));
+    form.Text4->setText(q(s.user));
+    form.Text5->setText(q(password));
+    form.Text6->setText(q(s.database));
+  }
+
+  ScriptedDialogs dialogs;
+  Form1 form;
+  std::vector<int> pointers;
+};
+
+TEST_F(SetupWindow, FirebirdTestSaysWhetherTheDatabaseOpens) {
+  const std::string path = testing_support::freshTempFolder("setup_fb") + "/login.fdb";
+  testing_support::createFirebirdDatabase(path);
+  form.Text1->setText(q(path));
+  form.Text7->setText(QStringLiteral("SYSDBA"));
+  form.Text2->setText(QStringLiteral("p;w'd"));
+  form.PushButton3->click();
+  form.Text1->setText(q(path + ".missing"));
+  form.PushButton3->click();
+
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Connection successful."));
+  EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Could not connect."));
+  for (const auto& m : dialogs.messages) {
+    EXPECT_EQ(m.title, QStringLiteral("Quillfen"));
+    EXPECT_EQ(m.buttons, app::Buttons::Ok);
+    EXPECT_EQ(m.icon, app::Icon::None);
+  }
+  // Both answers are shown under the busy pointer; the default returns after.
+  EXPECT_EQ(pointers, (std::vector<int>{app::kBusyPointer, app::kBusyPointer}));
+  EXPECT_EQ(form.MousePointer(), app::kDefaultPointer);
+}
+
+TEST_F(SetupWindow, SampleDatabaseButtonFillsALoginThatWorks) {
+  form.Text7->setText(QStringLiteral("someone"));
+  form.Text2->setText(QStringLiteral("typed"));
+  form.Text3->setText(QStringLiteral("untouched"));
+  form.PushButton7->click();
+  EXPECT_EQ(form.Text1->text(), q(testing_support::programFolder()) + "/Samples/sample.fdb");
+  EXPECT_EQ(form.Text7->text(), QStringLiteral("SYSDBA"));
+  EXPECT_EQ(form.Text2->text(), QStringLiteral("jdhyqsvko"));
+  EXPECT_EQ(form.Text3->text(), QStringLiteral("untouched"));
+  EXPECT_TRUE(dialogs.messages.empty());
+  form.PushButton3->click();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Connection successful."));
+}
+
+TEST_F(SetupWindow, MySqlTestSaysWhetherTheServerLetsUsIn) {
+  const auto s = testing_support::mysqlServer();
+  fillMySql(s.port, s.password);
+  form.PushButton6->click();
+  fillMySql(s.port, "wrong password");
+  form.PushButton6->click();
+  fillMySql(s.closedPort, s.password);
+  form.PushButton6->click();
+  ASSERT_EQ(dialogs.messages.size(), 3u);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Connection successful."));
+  EXPECT_EQ(dialogs.messages[1].text, kMySqlFailure);
+  EXPECT_EQ(dialogs.messages[2].text, kMySqlFailure);
+  EXPECT_EQ(pointers, std::vector<int>(3, app::kBusyPointer));
+  EXPECT_EQ(form.MousePointer(), app::kDefaultPointer);
+}
+
+TEST_F(SetupWindow, EachMySqlTestUsesAFreshConnectionAndLeavesNoneOpen) {
+  const auto s = testing_support::mysqlServer();
+  fillMySql(s.port, s.password);
+  auto status = [](const char* name) {
+    return std::stol(testing_support::mysqlQueryValue(
+        std::string("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                    "WHERE VARIABLE_NAME = '") +
+        name + "'"));
+  };
+  const long openBefore = status("THREADS_CONNECTED");
+  const long connectionsBefore = status("CONNECTIONS");
+  form.PushButton6->click();
+  form.PushButton6->click();
+  // Two logins by the window, plus the one asking now.
+  EXPECT_EQ(status("CONNECTIONS") - connectionsBefore, 3);
+  EXPECT_EQ(status("THREADS_CONNECTED"), openBefore);
+}
+
+TEST_F(SetupWindow, BrowseFillsThePathOnlyWhenAFileIsChosen) {
+  form.Text1->setText(QStringLiteral("/kept.fdb"));
+  form.PushButton5->click();  // cancelled
+  EXPECT_EQ(form.Text1->text(), QStringLiteral("/kept.fdb"));
+  dialogs.fileAnswers.push_back(QStringLiteral("/data/shop.fdb"));
+  form.PushButton5->click();
+  EXPECT_EQ(form.Text1->text(), QStringLiteral("/data/shop.fdb"));
+
+  ASSERT_EQ(dialogs.fileRequests.size(), 2u);
+  const app::OpenFileRequest& r = dialogs.fileRequests[0];
+  EXPECT_EQ(r.filter, QStringLiteral("Firebird Interbase Database (*.fdb;*.gdb)|*.fdb;*.gdb|"));
+  EXPECT_EQ(r.flags, 2621441);
+  EXPECT_TRUE(r.fileName.isEmpty());
+  EXPECT_TRUE(r.title.contains(QStringLiteral("Firebird/InterBase database")));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(SetupWindow, HelpTextKeepsItsLineBreaks) {
+  form.PushButton4->click();
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  const auto& m = dialogs.messages[0];
+  EXPECT_EQ(m.buttons, app::Buttons::Ok);
+  EXPECT_EQ(m.icon, app::Icon::None);
+  EXPECT_EQ(m.title, QStringLiteral("Quillfen"));
+  // Bare CRs in the MySQL half, CR LF pairs in the Firebird half.
+  EXPECT_TRUE(m.text.startsWith(QStringLiteral(
+      "If you cannot establish connection to your database with this program, please go to: "
+      "\r\rhttps://dev.mysql.com/downloads/workbench/\r\rDownload and install")));
+  EXPECT_TRUE(m.text.contains(QStringLiteral(
+      "is correct.\r\rFinally, make sure your host allows a direct connection to your MySQL "
+      "database -- not a web based connection, for example.\r\n\r\nIn order to successfully "
+      "connect to your Firebird fdb file you need to have two things installed: \r\n\r\n1. "
+      "Firebird ODBC driver. This is included with the setup.exe for Quillfen. If you chose")));
+  EXPECT_TRUE(m.text.contains(QStringLiteral(
+      "you already have it.\r\n\r\n2. Firebird Service Packages - - found at "
+      "https://firebirdsql.org/en/server-packages/. You must")));
+  EXPECT_TRUE(m.text.endsWith(QStringLiteral(
+      "fbserver.exe.\r\n\r\nPlease email support@tarnwick.example if you have any questions "
+      "about connecting to Firebird. Please attach a screenshot of this message as a "
+      "reference.")));
+}
+
+TEST_F(SetupWindow, ServerNoticeOpensThePageOnlyOnYes) {
+  dialogs.answers = {app::Answer::No, app::Answer::Yes};
+  form.PushButton1->click();
+  EXPECT_TRUE(dialogs.openedUrls.empty());
+  form.PushButton1->click();
+  ASSERT_EQ(dialogs.openedUrls.size(), 1u);
+  EXPECT_EQ(dialogs.openedUrls[0], QStringLiteral("https://firebirdsql.org/en/server-packages/"));
+  const auto& m = dialogs.messages[0];
+  EXPECT_EQ(m.buttons, app::Buttons::YesNo);
+  EXPECT_EQ(m.icon, app::Icon::None);
+  EXPECT_TRUE(m.text.startsWith(QStringLiteral(
+      "This software installs Firebird ODBC when you run setup.exe but it does not install "
+      "Firebird Server which is necessary for connecting.\r\n\r\nUnfortunately")));
+  EXPECT_TRUE(m.text.endsWith(QStringLiteral(
+      "the website for Firebird Server\r\n\r\nhttps://firebirdsql.org/en/server-packages/"
+      "\r\n\r\nso that you can download and install Firebird Server 2.5?")));
+}
+
+TEST_F(SetupWindow, PasswordsShowAsStars) {
+  for (QLineEdit* field : {form.Text2, form.Text5}) {
+    EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field),
+              '*');
+  }
+  EXPECT_EQ(form.Text1->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(SetupWindow, LayoutFollowsTheDesignInTwips) {
+  // At 96 dots per inch a pixel is 15 twips.
+  ASSERT_EQ(form.logicalDpiY(), 96);
+  EXPECT_EQ(form.size(), QSize(536, 424));
+  EXPECT_EQ(form.Text1->parentWidget(), form.Frame1);
+  EXPECT_EQ(form.Text1->geometry(), QRect(88, 20, 361, 23));
+  EXPECT_EQ(form.Text9->parentWidget(), form.Frame2);
+  EXPECT_EQ(form.Text9->geometry(), QRect(440, 24, 65, 23));
+  EXPECT_EQ(form.PushButton2->geometry(), QRect(8, 390, 520, 27));
+  EXPECT_EQ(form.Frame2->title(), QStringLiteral("MySQL Login"));
+  EXPECT_TRUE(form.Label7->font().bold());
+  EXPECT_DOUBLE_EQ(form.Label7->font().pointSizeF(), 9.0);
+  EXPECT_DOUBLE_EQ(form.PushButton7->font().pointSizeF(), 11.25);
+
+  // Tab walks the fields and buttons in their designed order.
+  const QStringList expected = {"Text1", "PushButton5", "Text7",       "Text2",
+                                "PushButton3", "PushButton7", "Text3", "Text9",
+                                "Text4",       "Text5",       "Text6", "PushButton6",
+                                "PushButton2", "PushButton4", "PushButton1"};
+  QStringList walked;
+  QWidget* w = form.Text1;
+  for (int i = 0; i < expected.size(); ++i) {
+    walked << w->objectName();
+    do {
+      w = w->nextInFocusChain();
+    } while (!(w->focusPolicy() & Qt::TabFocus));
+  }
+  EXPECT_EQ(walked, expected);
+}
+
+TEST(Start, SetupWindowLoadsWithCaptionIconAndHand) {
+  ScriptedDialogs dialogs;
+  app::SetProgramFolderForTesting(q(testing_support::programFolder()));
+  app::WindowFlow flow;
+  flow.Start();
+  Form1& form = flow.SetupWindow();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Quillfen"));
+  EXPECT_FALSE(form.windowIcon().isNull());
+  EXPECT_TRUE(form.HasHandPicture());
+  // The skin beside the program was applied.
+  EXPECT_FALSE(form.styleSheet().isEmpty());
+  EXPECT_TRUE(dialogs.messages.empty());
+  app::SetProgramFolderForTesting(QString());
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "support/TestServers.h"
+
+#include <firebird/Interface.h>
+#include <mysql.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) {
+    throw std::runtime_error(std::string(name) +
+                             " is not set: run the tests through scripts/test.sh, which starts "
+                             "the test servers");
+  }
+  return value;
+}
+
+}  // namespace
+
+MySqlServer mysqlServer() {
+  return {env("QF_MYSQL_HOST"),     env("QF_MYSQL_PORT"),     env("QF_MYSQL_USER"),
+          env("QF_MYSQL_PASSWORD"), env("QF_MYSQL_DATABASE"), env("QF_MYSQL_CLOSED_PORT")};
+}
+
+void mysqlExec(const std::string& sql, const std::string& database) {
+  const MySqlServer s = mysqlServer();
+  std::unique_ptr<MYSQL, decltype(&mysql_close)> m(mysql_init(nullptr), &mysql_close);
+  unsigned protocol = MYSQL_PROTOCOL_TCP;
+  mysql_optionsv(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
+  mysql_optionsv(m.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  const std::string db = database.empty() ? s.database : database;
+  if (!mysql_real_connect(m.get(), s.host.c_str(), s.user.c_str(), s.password.c_str(), db.c_str(),
+                          static_cast<unsigned>(std::stoul(s.port)), nullptr,
+                          CLIENT_MULTI_STATEMENTS)) {
+    throw std::runtime_error(std::string("test fixture cannot reach MariaDB: ") +
+                             mysql_error(m.get()));
+  }
+  if (mysql_real_query(m.get(), sql.data(), sql.size()) != 0) {
+    throw std::runtime_error(std::string("test fixture SQL failed: ") + mysql_error(m.get()));
+  }
+  // Drain every result of a multi-statement text.
+  do {
+    if (MYSQL_RES* r = mysql_store_result(m.get())) {
+      mysql_free_result(r);
+    }
+    if (mysql_errno(m.get()) != 0) {
+      throw std::runtime_error(std::string("test fixture SQL failed: ") + mysql_error(m.get()));
+    }
+  } while (mysql_next_result(m.get()) == 0);
+  if (mysql_errno(m.get()) != 0) {
+    throw std::runtime_error(std::string("test fixture SQL failed: ") + mysql_error(m.get()));
+  }
+}
+
+std::string mysqlQueryValue(const std::string& sql) {
+  const MySqlServer s = mysqlServer();
+  std::unique_ptr<MYSQL, decltype(&mysql_close)> m(mysql_init(nullptr), &mysql_close);
+  unsigned protocol = MYSQL_PROTOCOL_TCP;
+  mysql_optionsv(m.get(), MYSQL_OPT_PROTOCOL, &protocol);
+  if (!mysql_real_connect(m.get(), s.host.c_str(), s.user.c_str(), s.password.c_str(),
+                          s.database.c_str(), static_cast<unsigned>(std::stoul(s.port)), nullptr,
+                          0) ||
+      mysql_real_query(m.get(), sql.data(), sql.size()) != 0) {
+    throw std::runtime_error(std::string("test query failed: ") + mysql_error(m.get()));
+  }
+  std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> r(mysql_store_result(m.get()),
+                                                              &mysql_free_result);
+  MYSQL_ROW row = r ? mysql_fetch_row(r.get()) : nullptr;
+  if (row == nullptr || row[0] == nullptr) {
+    throw std::runtime_error("test query gave no value: " + sql);
+  }
+  return row[0];
+}
+
+std::string freshTempFolder(const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::path(env("QF_TEST_TMP")) / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+void createFirebirdDatabase(const std::string& path, const std::vector<std::string>& statements) {
+  using namespace Firebird;
+  IMaster* master = fb_get_master_interface();
+  IStatus* raw = master->getStatus();
+  ThrowStatusWrapper status(raw);
+  IAttachment* att = nullptr;
+  try {
+    std::string quoted;
+    for (char c : path) {
+      quoted += c;
+      if (c == '\'') {
+        quoted += '\'';
+      }
+    }
+    const std::string create = "CREATE DATABASE '" + quoted +
+                               "' USER 'SYSDBA' PASSWORD 'masterkey' DEFAULT CHARACTER SET UTF8";
+    FB_BOOLEAN isCreate = 0;
+    att = master->getUtilInterface()->executeCreateDatabase(
+        &status, static_cast<unsigned>(create.size()), create.c_str(), 3, &isCreate);
+    for (const std::string& sql : statements) {
+      ITransaction* tx = att->startTransaction(&status, 0, nullptr);
+      att->execute(&status, tx, static_cast<unsigned>(sql.size()), sql.c_str(), 3, nullptr,
+                   nullptr, nullptr, nullptr);
+      tx->commit(&status);
+    }
+    att->detach(&status);
+    raw->dispose();
+  } catch (const FbException& e) {
+    char text[1024];
+    master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
+    raw->dispose();
+    throw std::runtime_error("test fixture cannot build a Firebird database: " +
+                             std::string(text));
+  }
+}
+
+std::string programFolder() { return QUILLFEN_PROGRAM_DIR; }
+
+}  // namespace testing_support
