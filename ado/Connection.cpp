@@ -56,7 +56,8 @@ std::unique_ptr<Recordset> Connection::Execute(const std::string& sql) {
 
 std::unique_ptr<Recordset> Connection::OpenSchema(int schema) {
   if (schema != adSchemaTables) {
-    throw Error(Error::Kind::Usage, "Object or provider is not capable of performing requested operation.");
+    throw Error(Error::Kind::Usage,
+                "Object or provider is not capable of performing requested operation.");
   }
   std::vector<std::vector<Value>> rows;
   for (auto& table : session().tables()) {

@@ -50,21 +50,21 @@ enum DataTypeEnum : int {
 // What the server itself says about a column, kept beside the ADO view so that
 // nothing the transfers need is lost in translation.
 struct NativeColumn {
-  int type = 0;                // the client library's type code (MYSQL_TYPE_*, SQL_* of Firebird)
-  int subType = 0;             // Firebird: blob sub-type (1 = text) or numeric sub-type
-  std::string typeName;        // e.g. "VARCHAR", "NUMERIC", "BLOB SUB_TYPE TEXT"
-  long long lengthBytes = 0;   // declared length in bytes
-  long long lengthChars = 0;   // declared length in characters (text types)
-  int precision = 0;           // declared precision (exact numerics), 0 when not known
-  int scale = 0;               // digits after the decimal point (exact numerics, fractions)
+  int type = 0;               // the client library's type code (MYSQL_TYPE_*, SQL_* of Firebird)
+  int subType = 0;            // Firebird: blob sub-type (1 = text) or numeric sub-type
+  std::string typeName;       // e.g. "VARCHAR", "NUMERIC", "BLOB SUB_TYPE TEXT"
+  long long lengthBytes = 0;  // declared length in bytes
+  long long lengthChars = 0;  // declared length in characters (text types)
+  int precision = 0;          // declared precision (exact numerics), 0 when not known
+  int scale = 0;              // digits after the decimal point (exact numerics, fractions)
   bool isUnsigned = false;
-  bool isBinary = false;       // bytes, not characters
-  bool isText = false;         // characters in `charset`
+  bool isBinary = false;  // bytes, not characters
+  bool isText = false;    // characters in `charset`
   bool nullable = true;
-  int charsetId = 0;           // the client library's character-set number
-  std::string charset;         // e.g. "utf8mb4", "UTF8", "NONE", "binary"
-  std::string table;           // the table the column comes from, when the server says
-  std::string column;          // the column's own name (the field name may be an alias)
+  int charsetId = 0;    // the client library's character-set number
+  std::string charset;  // e.g. "utf8mb4", "UTF8", "NONE", "binary"
+  std::string table;    // the table the column comes from, when the server says
+  std::string column;   // the column's own name (the field name may be an alias)
 };
 
 struct FieldInfo {

@@ -23,8 +23,12 @@ struct Piece {
 using Values = std::vector<std::string>;
 using Accept = std::function<bool(const Values&)>;
 
-Piece lit(std::string text) { return Piece{std::move(text), -1, Prefer::Shortest}; }
-Piece hole(int index, Prefer prefer = Prefer::Shortest) { return Piece{{}, index, prefer}; }
+Piece lit(std::string text) {
+  return Piece{std::move(text), -1, Prefer::Shortest};
+}
+Piece hole(int index, Prefer prefer = Prefer::Shortest) {
+  return Piece{{}, index, prefer};
+}
 
 bool matchFrom(const std::string& text, size_t pos, const std::vector<Piece>& pieces, size_t i,
                Values& values, const Accept& accept) {
@@ -78,10 +82,17 @@ Login parseConnectionString(const std::string& text) {
 
   // The password is the value most likely to hold separator-like text, so it
   // takes the longest reading that still leaves a valid rest.
-  const std::vector<Piece> mysql = {
-      lit("DRIVER={MySQL ODBC 5.1 Driver};SERVER="), hole(0), lit(";USER="), hole(1),
-      lit(";PASSWORD="), hole(2, Prefer::Longest), lit(";DATABASE="), hole(3), lit(";PORT="),
-      hole(4, Prefer::Longest), lit(";")};
+  const std::vector<Piece> mysql = {lit("DRIVER={MySQL ODBC 5.1 Driver};SERVER="),
+                                    hole(0),
+                                    lit(";USER="),
+                                    hole(1),
+                                    lit(";PASSWORD="),
+                                    hole(2, Prefer::Longest),
+                                    lit(";DATABASE="),
+                                    hole(3),
+                                    lit(";PORT="),
+                                    hole(4, Prefer::Longest),
+                                    lit(";")};
   auto portIsNumber = [](const Values& vals) { return isPort(vals[4]); };
   auto anything = [](const Values&) { return true; };
   if (match(text, mysql, 5, v, portIsNumber) || match(text, mysql, 5, v, anything)) {

@@ -49,6 +49,8 @@ struct TextVisitor {
 
 }  // namespace
 
-std::string toText(const Value& v) { return std::visit(TextVisitor{}, v); }
+std::string toText(const Value& v) {
+  return std::visit(TextVisitor{}, v);
+}
 
 }  // namespace ado

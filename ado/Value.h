@@ -53,7 +53,9 @@ struct Bytes {
 using Value = std::variant<Null, bool, std::int64_t, std::uint64_t, float, double, Decimal, Text,
                            Bytes, Date, Time, DateTime>;
 
-inline bool isNull(const Value& v) { return std::holds_alternative<Null>(v); }
+inline bool isNull(const Value& v) {
+  return std::holds_alternative<Null>(v);
+}
 
 // Plain text form of a value: integers and decimals in C-locale digits, floats in
 // their shortest exact form, booleans as "True"/"False", dates as

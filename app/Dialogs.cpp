@@ -36,11 +36,10 @@ class QtDialogs : public Dialogs {
  public:
   Answer message(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
                  Icon icon) override {
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title,
-                    withLineFeeds(text),
-                    buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                                              : QMessageBox::Ok,
-                    parent);
+    QMessageBox box(
+        icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title,
+        withLineFeeds(text),
+        buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     const int result = box.exec();
     if (buttons == Buttons::Ok) {
@@ -75,10 +74,18 @@ QString title = QString::fromLatin1(kProductName);
 
 }  // namespace
 
-Dialogs& dialogs() { return installed != nullptr ? *installed : qtDialogs(); }
-void setDialogs(Dialogs* d) { installed = d; }
+Dialogs& dialogs() {
+  return installed != nullptr ? *installed : qtDialogs();
+}
+void setDialogs(Dialogs* d) {
+  installed = d;
+}
 
-QString appTitle() { return title; }
-void setApplicationTitle(const QString& t) { title = t; }
+QString appTitle() {
+  return title;
+}
+void setApplicationTitle(const QString& t) {
+  title = t;
+}
 
 }  // namespace app

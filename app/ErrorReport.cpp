@@ -16,7 +16,8 @@ QString ErrorReportMessage(const QString& description, const QString& routineId,
                            const QString* sql) {
   QString text = description + QLatin1String("\r\n") + QLatin1String("in ") + routineId +
                  QLatin1Char(' ') + QLatin1String("at line ") + QString::number(label) +
-                 QLatin1String("\r\r") + QLatin1String("Please email screenshot of this message to ") +
+                 QLatin1String("\r\r") +
+                 QLatin1String("Please email screenshot of this message to ") +
                  QString::fromLatin1(kSupportEmail);
   if (sql != nullptr) {
     text += QLatin1String("\r\r") + QLatin1String("sql: ") + *sql;

@@ -13,7 +13,11 @@ QFont arialBold(double points) {
 
 }  // namespace
 
-QFont TextFont() { return arialBold(9.0); }
-QFont ButtonFont() { return arialBold(11.25); }
+QFont TextFont() {
+  return arialBold(9.0);
+}
+QFont ButtonFont() {
+  return arialBold(11.25);
+}
 
 }  // namespace app

@@ -29,7 +29,8 @@ void useBackground(QWidget* w, const QColor& colour) {
 }
 
 bool takesButtonFace(const QWidget* w) {
-  return qobject_cast<const QGroupBox*>(w) != nullptr || qobject_cast<const QLabel*>(w) != nullptr ||
+  return qobject_cast<const QGroupBox*>(w) != nullptr ||
+         qobject_cast<const QLabel*>(w) != nullptr ||
          qobject_cast<const QCheckBox*>(w) != nullptr ||
          qobject_cast<const QRadioButton*>(w) != nullptr;
 }
@@ -91,6 +92,8 @@ QString AppTitleFrom(const QString& name) {
   return title;
 }
 
-void SetAppTitle() { setApplicationTitle(AppTitleFrom(QString::fromLatin1(kProductName))); }
+void SetAppTitle() {
+  setApplicationTitle(AppTitleFrom(QString::fromLatin1(kProductName)));
+}
 
 }  // namespace app

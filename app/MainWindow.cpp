@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QIcon>
 #include <QFile>
+#include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
+#include <algorithm>
+#include <QStyle>
+#include <algorithm>
 
 #include "app/Twips.h"
 
@@ -59,7 +63,20 @@ void MainWindow::SetClientSizeTwips(int width, int height) {
   setFixedSize(TwipsToPixels(width), TwipsToPixels(height));
 }
 
-void MainWindow::SetClientHeightTwips(int height) { setFixedHeight(TwipsToPixels(height)); }
+void MainWindow::SetWindowHeightTwips(int height) {
+  setFixedHeight(std::max(1, TwipsToPixels(height) - decorationHeight()));
+}
+
+int MainWindow::decorationHeight() const {
+  // Known once the window system has framed the window; before that, the
+  // style's title bar and frame stand in for it.
+  const int framed = frameGeometry().height() - geometry().height();
+  if (framed > 0) {
+    return framed;
+  }
+  return style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this) +
+         2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+}
 
 void MainWindow::showEvent(QShowEvent* event) {
   if (!placed_) {
@@ -78,9 +95,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   EndProgram();
 }
 
-void EndProgram() { endProgram()(); }
-void SetEndProgramForTesting(std::function<void()> end) { endProgram() = std::move(end); }
+void EndProgram() {
+  endProgram()();
+}
+void SetEndProgramForTesting(std::function<void()> end) {
+  endProgram() = std::move(end);
+}
 
-QIcon ProductIcon() { return QIcon(QStringLiteral(":/quillfen.png")); }
+QIcon ProductIcon() {
+  return QIcon(QStringLiteral(":/quillfen.png"));
+}
 
 }  // namespace app

@@ -24,13 +24,17 @@ class MainWindow : public QWidget {
 
   // Sets the designed client-area size in twips.
   void SetClientSizeTwips(int width, int height);
-  void SetClientHeightTwips(int height);
+  // Sets the window's height in twips, title bar and borders included: the
+  // client area is what remains of it.
+  void SetWindowHeightTwips(int height);
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  int decorationHeight() const;
+
   WindowPointer pointer_;
   bool placed_ = false;
 };

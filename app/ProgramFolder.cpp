@@ -14,6 +14,8 @@ QString ProgramFolder() {
   return QCoreApplication::applicationDirPath();
 }
 
-void SetProgramFolderForTesting(const QString& folder) { overridden = folder; }
+void SetProgramFolderForTesting(const QString& folder) {
+  overridden = folder;
+}
 
 }  // namespace app

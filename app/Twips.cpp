@@ -19,7 +19,9 @@ int TwipsToPixels(int twips, double dpi) {
   return static_cast<int>(std::lround(twips / 15.0 * dpi / 96.0));
 }
 
-int TwipsToPixels(int twips) { return TwipsToPixels(twips, logicalDpi()); }
+int TwipsToPixels(int twips) {
+  return TwipsToPixels(twips, logicalDpi());
+}
 
 int PixelsToTwips(int pixels) {
   return static_cast<int>(std::lround(pixels * 15.0 * 96.0 / logicalDpi()));

@@ -4,9 +4,9 @@ namespace connections {
 
 std::string FirebirdConnectionString(const std::string& database, const std::string& user,
                                      const std::string& password) {
-  return "Provider=MSDASQL.1;Password=" + password + ";Persist Security Info=true;User ID=" +
-         user + ";Extended " + "Properties='Driver=Firebird/InterBase(r) driver;Dbname=" +
-         database + " " + ";CHARSET=NONE;UID=" + user + ";Role=admin'";
+  return "Provider=MSDASQL.1;Password=" + password + ";Persist Security Info=true;User ID=" + user +
+         ";Extended " + "Properties='Driver=Firebird/InterBase(r) driver;Dbname=" + database + " " +
+         ";CHARSET=NONE;UID=" + user + ";Role=admin'";
 }
 
 std::string MySqlConnectionString(const std::string& server, const std::string& user,

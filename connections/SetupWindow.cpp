@@ -1,10 +1,12 @@
 #include "connections/SetupWindow.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <memory>
 
 #include "ado/Connection.h"
@@ -13,7 +15,9 @@
 #include "app/ErrorReport.h"
 #include "app/Fonts.h"
 #include "app/Identity.h"
+#include "app/PointerRules.h"
 #include "app/ProgramFolder.h"
+#include "app/Settings.h"
 #include "app/Twips.h"
 #include "connections/ConnectionStrings.h"
 
@@ -74,10 +78,33 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
   return x;
 }
 
-std::string utf8(const QLineEdit* field) { return field->text().toStdString(); }
+std::string utf8(const QLineEdit* field) {
+  return field->text().toStdString();
+}
 
 void plainMessage(QWidget* parent, const QString& text) {
   app::dialogs().message(parent, text, app::appTitle(), app::Buttons::Ok, app::Icon::None);
+}
+
+// A login field selects its whole text when it gets the focus, so that typing
+// replaces it. The selection is made once the focus change is complete, so a
+// mouse click that brought the focus does not undo it.
+class SelectAllOnFocus : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      auto* field = static_cast<QLineEdit*>(watched);
+      QTimer::singleShot(
+          0, field, [field] { field->setSelection(0, static_cast<int>(field->text().size())); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+void save(const char* key, const QLineEdit* field) {
+  app::SaveSetting(QString::fromLatin1(app::kSettingsApplication),
+                   QString::fromLatin1(app::kProductName), QString::fromLatin1(key), field->text());
 }
 
 // A connection object that was never made fails the steps that use it.
@@ -95,6 +122,8 @@ Form1::Form1(QWidget* parent) : app::MainWindow(parent) {
   setWindowTitle(QStringLiteral("Setup Connections"));
   SetClientSizeTwips(8040, 6360);
   buildControls();
+  bindLoginFields();
+  usePointerRules();
 
   connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
   connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
@@ -117,7 +146,8 @@ void Form1::buildControls() {
   Text2 = textBox(Frame1, "Text2", 1320, 1200, 6255, 345, true);
   PushButton3 = button(Frame1, "PushButton3", "Test Connection", 255, 1680, 3000, 405);
   PushButton1 = button(Frame1, "PushButton1", "?", 3360, 1680, 480, 405);
-  PushButton7 = button(Frame1, "PushButton7", "Load Sample/Example Database", 3960, 1680, 3600, 405);
+  PushButton7 =
+      button(Frame1, "PushButton7", "Load Sample/Example Database", 3960, 1680, 3600, 405);
 
   Frame2 = frame(this, "Frame2", "MySQL Login", 120, 2865, 7800, 2880);
   Label3 = label(Frame2, "Label3", "Server:", 240, 405, 1095, 255);
@@ -135,12 +165,72 @@ void Form1::buildControls() {
   PushButton2 = button(this, "PushButton2", "Next >", 120, 5850, 7800, 405);
 
   // Focus moves in the designed tab order; frames and labels take no focus.
-  QWidget* const order[] = {Text1, PushButton5, Text7,       Text2,       PushButton3,
-                            PushButton7, Text3, Text9,       Text4,       Text5,
+  QWidget* const order[] = {Text1,       PushButton5, Text7,       Text2,       PushButton3,
+                            PushButton7, Text3,       Text9,       Text4,       Text5,
                             Text6,       PushButton6, PushButton2, PushButton4, PushButton1};
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget::setTabOrder(order[i], order[i + 1]);
   }
+}
+
+void Form1::bindLoginFields() {
+  const std::pair<QLineEdit*, void (Form1::*)()> fields[] = {
+      {Text1, &Form1::Text1_Change}, {Text2, &Form1::Text2_Change}, {Text3, &Form1::Text3_Change},
+      {Text4, &Form1::Text4_Change}, {Text5, &Form1::Text5_Change}, {Text6, &Form1::Text6_Change},
+      {Text7, &Form1::Text7_Change}, {Text9, &Form1::Text9_Change}};
+  auto* selectAll = new SelectAllOnFocus(this);
+  for (const auto& [field, handler] : fields) {
+    // Every change of the text, typed or assigned, saves it at once.
+    connect(field, &QLineEdit::textChanged, this, handler);
+    field->installEventFilter(selectAll);
+  }
+}
+
+void Form1::usePointerRules() {
+  using app::PointerRule;
+  using Widgets = std::initializer_list<QWidget*>;
+  app::UseHandOverButtons(this);
+  for (QWidget* w : Widgets{this, Frame1, Frame2, Text1, Text2, Text5, Text6, Text9}) {
+    app::SetPointerRule(this, w, PointerRule::DefaultUnlessBusy);
+  }
+  // The MySQL user name field takes the arrow back even from the busy pointer.
+  app::SetPointerRule(this, Text4, PointerRule::DefaultAlways);
+  // The server and Firebird user fields and the labels leave the pointer alone.
+  for (QWidget* w :
+       Widgets{Text3, Text7, Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label9}) {
+    app::SetNoPointerRule(w);
+  }
+}
+
+void Form1::Text1_Change() {
+  save(kFirebirdDatabaseKey, Text1);
+}
+void Form1::Text2_Change() {
+  save(kFirebirdPasswordKey, Text2);
+}
+void Form1::Text3_Change() {
+  save(kMyServerKey, Text3);
+}
+void Form1::Text4_Change() {
+  save(kMyUserKey, Text4);
+}
+void Form1::Text5_Change() {
+  save(kMyPasswordKey, Text5);
+}
+void Form1::Text6_Change() {
+  save(kMyDatabaseKey, Text6);
+}
+void Form1::Text7_Change() {
+  save(kFirebirdUserKey, Text7);
+}
+void Form1::Text9_Change() {
+  save(kMyPortKey, Text9);
+}
+
+QString GetLoginSetting(const char* key, const QString& fallback) {
+  return app::GetSetting(QString::fromLatin1(app::kSettingsApplication),
+                         QString::fromLatin1(app::kProductName), QString::fromLatin1(key),
+                         fallback);
 }
 
 std::string Form1::FirebirdConnectionString() const {
@@ -160,9 +250,8 @@ void Form1::PushButton1_Click() {
                                     app::Buttons::YesNo, app::Icon::None);
   });
   if (r.test(102, [&] { return answer == app::Answer::Yes; })) {
-    r.step(104, [&] {
-      app::dialogs().openUrl(QString::fromLatin1(app::kFirebirdServerPackagesPage));
-    });
+    r.step(104,
+           [&] { app::dialogs().openUrl(QString::fromLatin1(app::kFirebirdServerPackagesPage)); });
   }
 }
 
@@ -196,7 +285,8 @@ void Form1::PushButton5_Click() {
   QString chosen;
   r.step(100, [&] { request.fileName = QString(); });
   r.step(102, [&] { request.flags = 0x280001; });
-  r.step(104, [&] { request.title = QStringLiteral("Select the Firebird/InterBase database file"); });
+  r.step(104,
+         [&] { request.title = QStringLiteral("Select the Firebird/InterBase database file"); });
   r.step(106, [&] {
     request.filter = QStringLiteral("Firebird Interbase Database (*.fdb;*.gdb)|*.fdb;*.gdb|");
   });
@@ -219,10 +309,10 @@ void Form1::PushButton6_Click() {
       plainMessage(this, QStringLiteral("Connection successful."));
       SetMousePointer(app::kDefaultPointer);
     } catch (...) {
-      plainMessage(this, QStringLiteral(
-                             "Could not connect. Please check with your administrator. Make sure "
-                             "you are allowed to connect to your database remotely and not just "
-                             "through web-based control panels."));
+      plainMessage(
+          this, QStringLiteral("Could not connect. Please check with your administrator. Make sure "
+                               "you are allowed to connect to your database remotely and not just "
+                               "through web-based control panels."));
       SetMousePointer(app::kDefaultPointer);
     }
   });
@@ -231,7 +321,8 @@ void Form1::PushButton6_Click() {
 
 void Form1::PushButton7_Click() {
   app::Routine r(this, QStringLiteral("Form1"), QStringLiteral("PushButton7_Click"));
-  r.step(100, [&] { Text1->setText(app::ProgramFolder() + QStringLiteral("/Samples/sample.fdb")); });
+  r.step(100,
+         [&] { Text1->setText(app::ProgramFolder() + QStringLiteral("/Samples/sample.fdb")); });
   r.step(102, [&] { Text7->setText(QStringLiteral("SYSDBA")); });
   r.step(104, [&] { Text2->setText(QStringLiteral("jdhyqsvko")); });
 }
@@ -283,8 +374,9 @@ QString FirebirdServerNoticeText() {
          QStringLiteral(
              "Sorry for this inconvenience but I have not figured out how to make this software "
              "connect using Firebird Server 3.0 yet.") +
-         kCrLf + kCrLf + QStringLiteral("Would you like me to open the website for Firebird Server") +
-         kCrLf + kCrLf + QString::fromLatin1(app::kFirebirdServerPackagesPage) + kCrLf + kCrLf +
+         kCrLf + kCrLf +
+         QStringLiteral("Would you like me to open the website for Firebird Server") + kCrLf +
+         kCrLf + QString::fromLatin1(app::kFirebirdServerPackagesPage) + kCrLf + kCrLf +
          QStringLiteral("so that you can download and install Firebird Server 2.5?");
 }
 

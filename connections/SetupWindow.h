@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/MainWindow.h"
+#include "connections/LoginSource.h"
 
 class QGroupBox;
 class QLabel;
@@ -15,14 +16,24 @@ namespace connections {
 // The setup window: the Firebird/InterBase login and the MySQL login, each with
 // its connection test, plus the database browser, the sample database, the two
 // help texts and the way on to the transfer window.
-class Form1 : public app::MainWindow {
+class Form1 : public app::MainWindow, public LoginSource {
   Q_OBJECT
  public:
   explicit Form1(QWidget* parent = nullptr);
 
   // Connection strings built from the login fields as they read right now.
-  std::string FirebirdConnectionString() const;
-  std::string MySqlConnectionString() const;
+  std::string FirebirdConnectionString() const override;
+  std::string MySqlConnectionString() const override;
+
+  // Each writes its field's whole text to the settings store.
+  void Text1_Change();
+  void Text2_Change();
+  void Text3_Change();
+  void Text4_Change();
+  void Text5_Change();
+  void Text6_Change();
+  void Text7_Change();
+  void Text9_Change();
 
   void PushButton1_Click();  // "?": the Firebird server notice
   void PushButton3_Click();  // Firebird "Test Connection"
@@ -60,7 +71,23 @@ class Form1 : public app::MainWindow {
 
  private:
   void buildControls();
+  void bindLoginFields();
+  void usePointerRules();
 };
+
+// Where the logins are stored between runs.
+inline constexpr char kFirebirdDatabaseKey[] = "FireBirdDatabase";
+inline constexpr char kFirebirdPasswordKey[] = "FireBirdPassword";
+inline constexpr char kFirebirdUserKey[] = "FireBirdUser";
+inline constexpr char kMyServerKey[] = "MyServer";
+inline constexpr char kMyUserKey[] = "MyUser";
+inline constexpr char kMyPasswordKey[] = "MyPassword";
+inline constexpr char kMyDatabaseKey[] = "MyDatabase";
+inline constexpr char kMyPortKey[] = "MyPort";
+
+// Reads one login setting of the program (application "Tarnwick", section
+// "Quillfen"), with `fallback` for a missing key.
+QString GetLoginSetting(const char* key, const QString& fallback);
 
 // The texts the window shows.
 QString SetupHelpText();

@@ -20,9 +20,12 @@ void set(FieldInfo& f, int type, long long size, int precision = 255, int scale 
 // declared precision is not known.
 int storagePrecision(int type) {
   switch (type) {
-    case SQL_SHORT: return 4;
-    case SQL_LONG: return 9;
-    default: return 18;
+    case SQL_SHORT:
+      return 4;
+    case SQL_LONG:
+      return 9;
+    default:
+      return 18;
   }
 }
 

@@ -73,13 +73,21 @@ class Owned {
   T* p_ = nullptr;
 };
 
-inline void detachAttachment(Firebird::IAttachment* a, ThrowStatusWrapper* s) { a->detach(s); }
+inline void detachAttachment(Firebird::IAttachment* a, ThrowStatusWrapper* s) {
+  a->detach(s);
+}
 inline void rollbackTransaction(Firebird::ITransaction* t, ThrowStatusWrapper* s) {
   t->rollback(s);
 }
-inline void freeStatement(Firebird::IStatement* st, ThrowStatusWrapper* s) { st->free(s); }
-inline void closeResultSet(Firebird::IResultSet* r, ThrowStatusWrapper* s) { r->close(s); }
-inline void closeBlob(Firebird::IBlob* b, ThrowStatusWrapper* s) { b->close(s); }
+inline void freeStatement(Firebird::IStatement* st, ThrowStatusWrapper* s) {
+  st->free(s);
+}
+inline void closeResultSet(Firebird::IResultSet* r, ThrowStatusWrapper* s) {
+  r->close(s);
+}
+inline void closeBlob(Firebird::IBlob* b, ThrowStatusWrapper* s) {
+  b->close(s);
+}
 template <class T>
 void releasePlain(T* r, ThrowStatusWrapper*) {
   r->release();

@@ -5,8 +5,8 @@
 namespace ado::detail {
 
 struct FirebirdCharset {
-  std::string name;       // "UTF8", "WIN1252", ... or "#<id>" when unknown
-  int bytesPerChar = 1;   // the most bytes one character takes
+  std::string name;      // "UTF8", "WIN1252", ... or "#<id>" when unknown
+  int bytesPerChar = 1;  // the most bytes one character takes
 };
 
 // Firebird's character-set numbers as the server reports them.

@@ -9,26 +9,41 @@ namespace {
 
 const char* typeName(unsigned type, int subType, int scale) {
   switch (type) {
-    case SQL_TEXT: return "CHAR";
-    case SQL_VARYING: return "VARCHAR";
+    case SQL_TEXT:
+      return "CHAR";
+    case SQL_VARYING:
+      return "VARCHAR";
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64:
-      if (subType == 1) return "NUMERIC";
-      if (subType == 2) return "DECIMAL";
-      if (scale < 0) return "NUMERIC";
+      if (subType == 1)
+        return "NUMERIC";
+      if (subType == 2)
+        return "DECIMAL";
+      if (scale < 0)
+        return "NUMERIC";
       return type == SQL_SHORT ? "SMALLINT" : type == SQL_LONG ? "INTEGER" : "BIGINT";
-    case SQL_FLOAT: return "FLOAT";
+    case SQL_FLOAT:
+      return "FLOAT";
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return "DOUBLE PRECISION";
-    case SQL_TIMESTAMP: return "TIMESTAMP";
-    case SQL_TYPE_DATE: return "DATE";
-    case SQL_TYPE_TIME: return "TIME";
-    case SQL_BLOB: return subType == 1 ? "BLOB SUB_TYPE TEXT" : "BLOB SUB_TYPE BINARY";
-    case SQL_BOOLEAN: return "BOOLEAN";
-    case SQL_ARRAY: return "ARRAY";
-    case SQL_NULL: return "NULL";
-    default: return "UNKNOWN";
+    case SQL_D_FLOAT:
+      return "DOUBLE PRECISION";
+    case SQL_TIMESTAMP:
+      return "TIMESTAMP";
+    case SQL_TYPE_DATE:
+      return "DATE";
+    case SQL_TYPE_TIME:
+      return "TIME";
+    case SQL_BLOB:
+      return subType == 1 ? "BLOB SUB_TYPE TEXT" : "BLOB SUB_TYPE BINARY";
+    case SQL_BOOLEAN:
+      return "BOOLEAN";
+    case SQL_ARRAY:
+      return "ARRAY";
+    case SQL_NULL:
+      return "NULL";
+    default:
+      return "UNKNOWN";
   }
 }
 
@@ -53,8 +68,8 @@ FirebirdLayout firebirdLayout(Firebird::IMessageMetadata* meta) {
     n.column = meta->getField(&st, i);
     n.typeName = typeName(type, n.subType, -n.scale);
 
-    const bool character = type == SQL_TEXT || type == SQL_VARYING ||
-                           (type == SQL_BLOB && n.subType == 1);
+    const bool character =
+        type == SQL_TEXT || type == SQL_VARYING || (type == SQL_BLOB && n.subType == 1);
     if (character || type == SQL_BLOB) {
       n.charsetId = static_cast<int>(meta->getCharSet(&st, i) & 0xFFu);
       const FirebirdCharset cs = firebirdCharset(n.charsetId);

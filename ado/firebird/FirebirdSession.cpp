@@ -254,9 +254,8 @@ std::unique_ptr<Session> openFirebird(const FirebirdLogin& login, const SessionO
     }
 
     fb::Provider provider(fb::master()->getDispatcher());
-    fb::Attachment att(provider->attachDatabase(&st, login.database.c_str(),
-                                                builder->getBufferLength(&st),
-                                                builder->getBuffer(&st)));
+    fb::Attachment att(provider->attachDatabase(
+        &st, login.database.c_str(), builder->getBufferLength(&st), builder->getBuffer(&st)));
     return std::make_unique<FirebirdSession>(std::make_shared<FirebirdLink>(std::move(att)));
   } catch (const fb::FbException& e) {
     raiseFirebirdError(e, Error::Kind::ConnectFailed);

@@ -130,9 +130,9 @@ Value firebirdCellValue(const NativeColumn& column, const unsigned char* data, b
     case SQL_NULL:
       return Null{};
     default:
-      throw Error(Error::Kind::Rejected,
-                  "Column " + column.column + " has a type this program cannot read (" +
-                      column.typeName + ").");
+      throw Error(Error::Kind::Rejected, "Column " + column.column +
+                                             " has a type this program cannot read (" +
+                                             column.typeName + ").");
   }
 }
 

@@ -8,34 +8,60 @@ namespace {
 const char* typeName(enum_field_types type) {
   switch (type) {
     case MYSQL_TYPE_DECIMAL:
-    case MYSQL_TYPE_NEWDECIMAL: return "DECIMAL";
-    case MYSQL_TYPE_TINY: return "TINYINT";
-    case MYSQL_TYPE_SHORT: return "SMALLINT";
-    case MYSQL_TYPE_INT24: return "MEDIUMINT";
-    case MYSQL_TYPE_LONG: return "INT";
-    case MYSQL_TYPE_LONGLONG: return "BIGINT";
-    case MYSQL_TYPE_FLOAT: return "FLOAT";
-    case MYSQL_TYPE_DOUBLE: return "DOUBLE";
-    case MYSQL_TYPE_NULL: return "NULL";
-    case MYSQL_TYPE_TIMESTAMP: return "TIMESTAMP";
+    case MYSQL_TYPE_NEWDECIMAL:
+      return "DECIMAL";
+    case MYSQL_TYPE_TINY:
+      return "TINYINT";
+    case MYSQL_TYPE_SHORT:
+      return "SMALLINT";
+    case MYSQL_TYPE_INT24:
+      return "MEDIUMINT";
+    case MYSQL_TYPE_LONG:
+      return "INT";
+    case MYSQL_TYPE_LONGLONG:
+      return "BIGINT";
+    case MYSQL_TYPE_FLOAT:
+      return "FLOAT";
+    case MYSQL_TYPE_DOUBLE:
+      return "DOUBLE";
+    case MYSQL_TYPE_NULL:
+      return "NULL";
+    case MYSQL_TYPE_TIMESTAMP:
+      return "TIMESTAMP";
     case MYSQL_TYPE_DATE:
-    case MYSQL_TYPE_NEWDATE: return "DATE";
-    case MYSQL_TYPE_TIME: return "TIME";
-    case MYSQL_TYPE_DATETIME: return "DATETIME";
-    case MYSQL_TYPE_YEAR: return "YEAR";
-    case MYSQL_TYPE_BIT: return "BIT";
-    case MYSQL_TYPE_JSON: return "JSON";
-    case MYSQL_TYPE_ENUM: return "ENUM";
-    case MYSQL_TYPE_SET: return "SET";
-    case MYSQL_TYPE_TINY_BLOB: return "TINYBLOB";
-    case MYSQL_TYPE_MEDIUM_BLOB: return "MEDIUMBLOB";
-    case MYSQL_TYPE_LONG_BLOB: return "LONGBLOB";
-    case MYSQL_TYPE_BLOB: return "BLOB";
+    case MYSQL_TYPE_NEWDATE:
+      return "DATE";
+    case MYSQL_TYPE_TIME:
+      return "TIME";
+    case MYSQL_TYPE_DATETIME:
+      return "DATETIME";
+    case MYSQL_TYPE_YEAR:
+      return "YEAR";
+    case MYSQL_TYPE_BIT:
+      return "BIT";
+    case MYSQL_TYPE_JSON:
+      return "JSON";
+    case MYSQL_TYPE_ENUM:
+      return "ENUM";
+    case MYSQL_TYPE_SET:
+      return "SET";
+    case MYSQL_TYPE_TINY_BLOB:
+      return "TINYBLOB";
+    case MYSQL_TYPE_MEDIUM_BLOB:
+      return "MEDIUMBLOB";
+    case MYSQL_TYPE_LONG_BLOB:
+      return "LONGBLOB";
+    case MYSQL_TYPE_BLOB:
+      return "BLOB";
     case MYSQL_TYPE_VARCHAR:
-    case MYSQL_TYPE_VAR_STRING: return "VARCHAR";
-    case MYSQL_TYPE_STRING: return "CHAR";
-    case MYSQL_TYPE_GEOMETRY: return "GEOMETRY";
-    default: return "UNKNOWN";
+    case MYSQL_TYPE_VAR_STRING:
+      return "VARCHAR";
+    case MYSQL_TYPE_STRING:
+      return "CHAR";
+    case MYSQL_TYPE_GEOMETRY:
+      return "GEOMETRY";
+    default:
+      return "UNKNOWN";
   }
 }
 

@@ -43,7 +43,9 @@ unsigned portNumber(const std::string& port) {
   return value;
 }
 
-unsigned seconds(long s) { return s > 0 ? static_cast<unsigned>(s) : 0u; }
+unsigned seconds(long s) {
+  return s > 0 ? static_cast<unsigned>(s) : 0u;
+}
 
 class MariaDbRows : public RowSource {
  public:

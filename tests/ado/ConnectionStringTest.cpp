@@ -18,9 +18,10 @@ TEST(ConnectionStrings, FirebirdStringHasTheFixedFormat) {
             "Properties='Driver=Firebird/InterBase(r) driver;Dbname=C:\\Data\\shop.fdb "
             ";CHARSET=NONE;UID=SYSDBA;Role=admin'");
   // An empty path still gets its one blank; the user name appears twice.
-  EXPECT_EQ(FirebirdConnectionString("", "u", "p"),
-            "Provider=MSDASQL.1;Password=p;Persist Security Info=true;User ID=u;Extended "
-            "Properties='Driver=Firebird/InterBase(r) driver;Dbname= ;CHARSET=NONE;UID=u;Role=admin'");
+  EXPECT_EQ(
+      FirebirdConnectionString("", "u", "p"),
+      "Provider=MSDASQL.1;Password=p;Persist Security Info=true;User ID=u;Extended "
+      "Properties='Driver=Firebird/InterBase(r) driver;Dbname= ;CHARSET=NONE;UID=u;Role=admin'");
 }
 
 TEST(ConnectionStrings, MySqlStringHasTheFixedFormat) {
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConnectionStrings, AnythingElseIsRefused) {
   for (const char* text : {"", "DSN=shop", "DRIVER={MySQL ODBC 5.1 Driver};SERVER=x;",
-                                 "Provider=MSDASQL.1;Password=x"}) {
+                           "Provider=MSDASQL.1;Password=x"}) {
     try {
       ado::parseConnectionString(text);
       ADD_FAILURE() << "accepted: " << text;

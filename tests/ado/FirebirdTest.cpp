@@ -90,7 +90,8 @@ TEST_F(FirebirdTypes, ValuesArriveExactly) {
     EXPECT_EQ(f.Item("F").Value(), Value(1.5f));
     // Under the NONE connection character set each column comes in its own.
     EXPECT_EQ(f.Item("V").Value(), Value(Text{"Zo\xC3\xAB \xF0\x9F\x98\x80 O'Brien"}));
-    EXPECT_EQ(f.Item("C").Value(), Value(Text{"\xC3\xA4" "b   "}));  // CHAR(5): five characters
+    EXPECT_EQ(f.Item("C").Value(), Value(Text{"\xC3\xA4"
+                                              "b   "}));  // CHAR(5): five characters
     EXPECT_EQ(f.Item("W").Value(), Value(Text{"caf\xE9"}));
     EXPECT_EQ(f.Item("O").Value(), Value(Bytes{std::string("\x00\xFF\x00\x01", 4)}));
     EXPECT_EQ(f.Item("TX").Value(), Value(Text{"long text"}));
@@ -185,9 +186,9 @@ TEST(Firebird, StatementsCommitAndRejectionsCarryTheEnginesMessage) {
 
 TEST(Firebird, CatalogueListsEveryTableLikeObjectWithoutPadding) {
   const std::string path = freshTempFolder("fb_cat") + "/cat.fdb";
-  createFirebirdDatabase(path, {"CREATE TABLE orders (a INTEGER)",
-                                "CREATE TABLE \"lower case name\" (a INTEGER)",
-                                "CREATE VIEW v_orders AS SELECT a FROM orders"});
+  createFirebirdDatabase(
+      path, {"CREATE TABLE orders (a INTEGER)", "CREATE TABLE \"lower case name\" (a INTEGER)",
+             "CREATE VIEW v_orders AS SELECT a FROM orders"});
   Connection c;
   c.CursorLocation = adUseClient;
   c.Open(loginFor(path));

@@ -39,8 +39,7 @@ TEST(MariaDbCells, EachKindReadsExactly) {
     Value expected;
   };
   const Case cases[] = {
-      {mysqlColumn(MYSQL_TYPE_LONGLONG), "-9223372036854775808",
-       Value(std::int64_t{INT64_MIN})},
+      {mysqlColumn(MYSQL_TYPE_LONGLONG), "-9223372036854775808", Value(std::int64_t{INT64_MIN})},
       {mysqlColumn(MYSQL_TYPE_LONGLONG, true), "18446744073709551615",
        Value(std::uint64_t{UINT64_MAX})},
       {mysqlColumn(MYSQL_TYPE_TINY), "-128", Value(std::int64_t{-128})},
@@ -58,7 +57,8 @@ TEST(MariaDbCells, EachKindReadsExactly) {
       {mysqlColumn(MYSQL_TYPE_DATE), "2021-8-31", Value(Text{"2021-8-31"})},
       {mysqlColumn(MYSQL_TYPE_BLOB, false, true), std::string("a\0b", 3),
        Value(Bytes{std::string("a\0b", 3)})},
-      {mysqlColumn(MYSQL_TYPE_BLOB), "O'Brien \xF0\x9F\x98\x80", Value(Text{"O'Brien \xF0\x9F\x98\x80"})},
+      {mysqlColumn(MYSQL_TYPE_BLOB), "O'Brien \xF0\x9F\x98\x80",
+       Value(Text{"O'Brien \xF0\x9F\x98\x80"})},
       {mysqlColumn(MYSQL_TYPE_BIT, false, true), std::string("\x01", 1),
        Value(Bytes{std::string("\x01", 1)})},
   };

@@ -15,16 +15,17 @@ using app::Routine;
 using testing_support::ScriptedDialogs;
 
 TEST(ErrorReportText, IsExactToTheByte) {
-  EXPECT_EQ(ErrorReportMessage(QStringLiteral("Table 'x' doesn't exist"),
-                               app::RoutineId(QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")),
-                               106)
-                .toUtf8(),
-            QByteArray("Table 'x' doesn't exist\r\nin Quillfen2021/08/31.Form1.PushButton2_Click at "
-                       "line 106\r\rPlease email screenshot of this message to "
-                       "support@tarnwick.example"));
+  EXPECT_EQ(
+      ErrorReportMessage(
+          QStringLiteral("Table 'x' doesn't exist"),
+          app::RoutineId(QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")), 106)
+          .toUtf8(),
+      QByteArray("Table 'x' doesn't exist\r\nin Quillfen2021/08/31.Form1.PushButton2_Click at "
+                 "line 106\r\rPlease email screenshot of this message to "
+                 "support@tarnwick.example"));
   const QString sql = QStringLiteral("INSERT INTO \"t\" VALUES(1)");
-  EXPECT_EQ(ErrorReportMessage(QString(), QStringLiteral("Quillfen2021/08/31.Form2.PushButton3_Click"),
-                               302, &sql)
+  EXPECT_EQ(ErrorReportMessage(
+                QString(), QStringLiteral("Quillfen2021/08/31.Form2.PushButton3_Click"), 302, &sql)
                 .toUtf8(),
             QByteArray("\r\nin Quillfen2021/08/31.Form2.PushButton3_Click at line 302\r\rPlease "
                        "email screenshot of this message to support@tarnwick.example\r\rsql: "
@@ -43,10 +44,10 @@ TEST(Routines, ReportEachFailingStepAndGoOn) {
   EXPECT_EQ(ran, (std::vector<int>{102, 104}));
   ASSERT_EQ(dialogs.messages.size(), 3u);
   const QString id = QStringLiteral("Quillfen2021/08/31.Form1.Form_Load");
-  EXPECT_TRUE(dialogs.messages[0].text.startsWith(
-      QStringLiteral("first failure\r\nin ") + id + QStringLiteral(" at line 100\r\r")));
-  EXPECT_TRUE(dialogs.messages[1].text.startsWith(
-      QStringLiteral("second failure\r\nin ") + id + QStringLiteral(" at line 104\r\r")));
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("first failure\r\nin ") + id +
+                                                  QStringLiteral(" at line 100\r\r")));
+  EXPECT_TRUE(dialogs.messages[1].text.startsWith(QStringLiteral("second failure\r\nin ") + id +
+                                                  QStringLiteral(" at line 104\r\r")));
   EXPECT_TRUE(dialogs.messages[2].text.contains(QStringLiteral(" at line 106\r\r")));
   for (const auto& m : dialogs.messages) {
     EXPECT_EQ(m.title, QStringLiteral("Application Error"));
@@ -84,7 +85,8 @@ TEST(Routines, QuoteTheStatementTextAsItIsWhenTheFailureHappens) {
   r.step(302, [&] { throw std::runtime_error("rejected"); });
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_TRUE(dialogs.messages[0].text.endsWith(QStringLiteral("\r\rsql: CREATE TABLE \"t\"(")));
-  EXPECT_TRUE(dialogs.messages[1].text.endsWith(QStringLiteral("\r\rsql: INSERT INTO \"t\" VALUES(")));
+  EXPECT_TRUE(
+      dialogs.messages[1].text.endsWith(QStringLiteral("\r\rsql: INSERT INTO \"t\" VALUES(")));
 }
 
 }  // namespace

@@ -19,8 +19,7 @@ namespace {
 
 TEST(AppTitle, RemovesWordsUntilFortyCharactersRemain) {
   // First seven, six and five words: 49, 41 and 39 characters.
-  const QString eight = QStringLiteral(
-      "Alphabetical Bravo Charlie Delta Echoes X Golfers Hotel");
+  const QString eight = QStringLiteral("Alphabetical Bravo Charlie Delta Echoes X Golfers Hotel");
   ASSERT_EQ(eight.section(' ', 0, 6).size(), 49);
   ASSERT_EQ(eight.section(' ', 0, 5).size(), 41);
   ASSERT_EQ(eight.section(' ', 0, 4).size(), 39);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QThread>
 
 #include "app/Identity.h"
 #include "app/Pointer.h"
@@ -26,7 +27,9 @@ const QString kMySqlFailure = QStringLiteral(
     "Could not connect. Please check with your administrator. Make sure you are allowed to "
     "connect to your database remotely and not just through web-based control panels.");
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 class SetupWindow : public ::testing::Test {
  protected:
@@ -110,19 +113,31 @@ TEST_F(SetupWindow, MySqlTestSaysWhetherTheServerLetsUsIn) {
 TEST_F(SetupWindow, EachMySqlTestUsesAFreshConnectionAndLeavesNoneOpen) {
   const auto s = testing_support::mysqlServer();
   fillMySql(s.port, s.password);
-  auto status = [](const char* name) {
+  auto connectionsSoFar = [] {
     return std::stol(testing_support::mysqlQueryValue(
-        std::string("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
-                    "WHERE VARIABLE_NAME = '") +
-        name + "'"));
+        "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+        "WHERE VARIABLE_NAME = 'CONNECTIONS'"));
   };
-  const long openBefore = status("THREADS_CONNECTED");
-  const long connectionsBefore = status("CONNECTIONS");
+  // The highest connection id the server has handed out so far.
+  const std::string lastId = testing_support::mysqlQueryValue("SELECT CONNECTION_ID()");
+  const long before = connectionsSoFar();
   form.PushButton6->click();
   form.PushButton6->click();
   // Two logins by the window, plus the one asking now.
-  EXPECT_EQ(status("CONNECTIONS") - connectionsBefore, 3);
-  EXPECT_EQ(status("THREADS_CONNECTED"), openBefore);
+  EXPECT_EQ(connectionsSoFar() - before, 3);
+  // None of the window's connections is still there once the server has
+  // finished closing them.
+  std::string open;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    open = testing_support::mysqlQueryValue(
+        "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID > " + lastId +
+        " AND ID <> CONNECTION_ID()");
+    if (open == "0") {
+      break;
+    }
+    QThread::msleep(100);
+  }
+  EXPECT_EQ(open, "0");
 }
 
 TEST_F(SetupWindow, BrowseFillsThePathOnlyWhenAFileIsChosen) {
@@ -158,9 +173,9 @@ TEST_F(SetupWindow, HelpTextKeepsItsLineBreaks) {
       "database -- not a web based connection, for example.\r\n\r\nIn order to successfully "
       "connect to your Firebird fdb file you need to have two things installed: \r\n\r\n1. "
       "Firebird ODBC driver. This is included with the setup.exe for Quillfen. If you chose")));
-  EXPECT_TRUE(m.text.contains(QStringLiteral(
-      "you already have it.\r\n\r\n2. Firebird Service Packages - - found at "
-      "https://firebirdsql.org/en/server-packages/. You must")));
+  EXPECT_TRUE(m.text.contains(
+      QStringLiteral("you already have it.\r\n\r\n2. Firebird Service Packages - - found at "
+                     "https://firebirdsql.org/en/server-packages/. You must")));
   EXPECT_TRUE(m.text.endsWith(QStringLiteral(
       "fbserver.exe.\r\n\r\nPlease email support@tarnwick.example if you have any questions "
       "about connecting to Firebird. Please attach a screenshot of this message as a "
@@ -209,9 +224,9 @@ TEST_F(SetupWindow, LayoutFollowsTheDesignInTwips) {
   EXPECT_DOUBLE_EQ(form.PushButton7->font().pointSizeF(), 11.25);
 
   // Tab walks the fields and buttons in their designed order.
-  const QStringList expected = {"Text1", "PushButton5", "Text7",       "Text2",
-                                "PushButton3", "PushButton7", "Text3", "Text9",
-                                "Text4",       "Text5",       "Text6", "PushButton6",
+  const QStringList expected = {"Text1",       "PushButton5", "Text7",      "Text2",
+                                "PushButton3", "PushButton7", "Text3",      "Text9",
+                                "Text4",       "Text5",       "Text6",      "PushButton6",
                                 "PushButton2", "PushButton4", "PushButton1"};
   QStringList walked;
   QWidget* w = form.Text1;

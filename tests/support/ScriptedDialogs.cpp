@@ -2,8 +2,12 @@
 
 namespace testing_support {
 
-ScriptedDialogs::ScriptedDialogs() { app::setDialogs(this); }
-ScriptedDialogs::~ScriptedDialogs() { app::setDialogs(nullptr); }
+ScriptedDialogs::ScriptedDialogs() {
+  app::setDialogs(this);
+}
+ScriptedDialogs::~ScriptedDialogs() {
+  app::setDialogs(nullptr);
+}
 
 app::Answer ScriptedDialogs::message(QWidget*, const QString& text, const QString& title,
                                      app::Buttons buttons, app::Icon icon) {
@@ -40,7 +44,9 @@ QString ScriptedDialogs::openFile(QWidget*, const app::OpenFileRequest& request)
   return a;
 }
 
-void ScriptedDialogs::openUrl(const QString& url) { openedUrls.push_back(url); }
+void ScriptedDialogs::openUrl(const QString& url) {
+  openedUrls.push_back(url);
+}
 
 std::vector<QString> ScriptedDialogs::texts() const {
   std::vector<QString> out;

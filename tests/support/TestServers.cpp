@@ -70,7 +70,7 @@ std::string mysqlQueryValue(const std::string& sql) {
     throw std::runtime_error(std::string("test query failed: ") + mysql_error(m.get()));
   }
   std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)> r(mysql_store_result(m.get()),
-                                                              &mysql_free_result);
+                                                             &mysql_free_result);
   MYSQL_ROW row = r ? mysql_fetch_row(r.get()) : nullptr;
   if (row == nullptr || row[0] == nullptr) {
     throw std::runtime_error("test query gave no value: " + sql);
@@ -106,8 +106,8 @@ void createFirebirdDatabase(const std::string& path, const std::vector<std::stri
         &status, static_cast<unsigned>(create.size()), create.c_str(), 3, &isCreate);
     for (const std::string& sql : statements) {
       ITransaction* tx = att->startTransaction(&status, 0, nullptr);
-      att->execute(&status, tx, static_cast<unsigned>(sql.size()), sql.c_str(), 3, nullptr,
-                   nullptr, nullptr, nullptr);
+      att->execute(&status, tx, static_cast<unsigned>(sql.size()), sql.c_str(), 3, nullptr, nullptr,
+                   nullptr, nullptr);
       tx->commit(&status);
     }
     att->detach(&status);
@@ -116,11 +116,12 @@ void createFirebirdDatabase(const std::string& path, const std::vector<std::stri
     char text[1024];
     master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
     raw->dispose();
-    throw std::runtime_error("test fixture cannot build a Firebird database: " +
-                             std::string(text));
+    throw std::runtime_error("test fixture cannot build a Firebird database: " + std::string(text));
   }
 }
 
-std::string programFolder() { return QUILLFEN_PROGRAM_DIR; }
+std::string programFolder() {
+  return QUILLFEN_PROGRAM_DIR;
+}
 
 }  // namespace testing_support

@@ -24,7 +24,8 @@ std::string freshTempFolder(const std::string& name);
 
 // Creates a Firebird database file (UTF8 default character set) and runs each
 // of `statements` in it, committing after each.
-void createFirebirdDatabase(const std::string& path, const std::vector<std::string>& statements = {});
+void createFirebirdDatabase(const std::string& path,
+                            const std::vector<std::string>& statements = {});
 
 // The folder the build puts the program and its files in.
 std::string programFolder();

@@ -1,0 +1,175 @@
+#include "transfer/TransferWindow.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "app/Dialogs.h"
+#include "app/ErrorReport.h"
+#include "app/Fonts.h"
+#include "app/Identity.h"
+#include "app/PointerRules.h"
+#include "app/Twips.h"
+
+namespace transfer {
+namespace {
+
+const QString kWindowName = QStringLiteral("Form2");
+const QString kIdleProgressText = QStringLiteral("Progress Bar");
+
+QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
+                 int h) {
+  auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
+  f->setObjectName(QString::fromLatin1(name));
+  f->setFont(app::TextFont());
+  app::PlaceTwips(f, l, t, w, h);
+  return f;
+}
+
+ListBox* listBox(QWidget* parent, const char* name, int l, int t, int w, int h) {
+  auto* x = new ListBox(parent);
+  x->setObjectName(QString::fromLatin1(name));
+  x->setFont(app::TextFont());
+  app::PlaceTwips(x, l, t, w, h);
+  return x;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
+                    int h) {
+  auto* x = new QPushButton(QString::fromUtf8(caption), parent);
+  x->setObjectName(QString::fromLatin1(name));
+  x->setFont(app::ButtonFont());
+  x->setAutoDefault(false);
+  app::PlaceTwips(x, l, t, w, h);
+  return x;
+}
+
+}  // namespace
+
+ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent) {
+  setRange(0, 100);
+  setTextVisible(true);
+  setAlignment(Qt::AlignCenter);
+  // A new bar stands below its range, where nothing would be drawn.
+  setValue(0);
+  SetText(kIdleProgressText);
+}
+
+void ProgressBar::SetValue(int percent) {
+  if (percent < minimum() || percent > maximum()) {
+    throw std::out_of_range("Invalid progress value " + std::to_string(percent) +
+                            " (0 to 100 allowed)");
+  }
+  setValue(percent);
+}
+
+void ProgressBar::SetText(const QString& text) {
+  text_ = text;
+  // The format is only kept in step with the text; text() answers the text as
+  // it is, so nothing in it is replaced by numbers.
+  setFormat(text);
+  update();
+}
+
+Form2::Form2(QWidget* parent) : app::MainWindow(parent) {
+  setObjectName(QStringLiteral("transferWindow"));
+  setFont(app::TextFont());
+  SetClientSizeTwips(8040, 5505);
+  buildControls();
+
+  connect(PushButton10, &QPushButton::clicked, this, [this] { PushButton10_Click(); });
+  connect(PushButton11, &QPushButton::clicked, this, [this] { PushButton11_Click(); });
+  connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Click(); });
+  connect(PushButton9, &QPushButton::clicked, this, [this] { PushButton9_Click(); });
+  connect(PushButton12, &QPushButton::clicked, this, [this] { PushButton12_Click(); });
+
+  // The hand over every button, the arrow over the background, the frames and
+  // the lists, neither while the hourglass shows. Over the progress bar the
+  // pointer stays as it is.
+  app::UseHandOverButtons(this);
+  QWidget* const plain[] = {this, Frame1, Frame2, List1, List2};
+  for (QWidget* w : plain) {
+    app::SetPointerRule(this, w, app::PointerRule::DefaultUnlessBusy);
+  }
+  app::SetNoPointerRule(ProgressBar1);
+}
+
+void Form2::buildControls() {
+  Frame1 = frame(this, "Frame1", "MySQL Tables", 120, 120, 3840, 4215);
+  List1 = listBox(Frame1, "List1", 240, 360, 3330, 1635);
+  Frame2 = frame(this, "Frame2", "Firebird or Interbase Tables", 4080, 120, 3840, 4215);
+  List2 = listBox(Frame2, "List2", 240, 360, 3330, 1635);
+  PushButton2 = button(this, "PushButton2", "< Back", 120, 4980, 3840, 405);
+  PushButton10 = button(Frame1, "PushButton10", "Select All", 240, 2100, 1600, 400);
+  PushButton11 = button(Frame1, "PushButton11", "Deselect All", 1960, 2100, 1600, 400);
+  PushButton3 = button(Frame1, "PushButton3", "Send Table/s To Firebird", 240, 2600, 3330, 405);
+  PushButton1 = button(Frame1, "PushButton1", "Delete Table/s", 240, 3100, 3330, 405);
+  PushButton6 = button(Frame1, "PushButton6", "Rename Table", 240, 3600, 3330, 405);
+  PushButton8 = button(Frame2, "PushButton8", "Select All", 240, 2100, 1600, 400);
+  PushButton9 = button(Frame2, "PushButton9", "Deselect All", 1960, 2100, 1600, 400);
+  PushButton4 = button(Frame2, "PushButton4", "Send Table/s To MySQL", 240, 2600, 3330, 405);
+  PushButton5 = button(Frame2, "PushButton5", "Delete Table/s", 240, 3100, 3330, 405);
+  PushButton7 = button(Frame2, "PushButton7", "Rename Table", 240, 3600, 3330, 405);
+
+  ProgressBar1 = new ProgressBar(this);
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setFont(app::TextFont());
+  app::PlaceTwips(ProgressBar1, 120, 4460, 7800, 405);
+
+  PushButton12 = button(this, "PushButton12", "Help", 4080, 4980, 3840, 405);
+
+  // Focus moves in the designed tab order; frames and the progress bar take
+  // no focus.
+  QWidget* const order[] = {List1,       List2,       PushButton2, PushButton10, PushButton11,
+                            PushButton3, PushButton1, PushButton6, PushButton8,  PushButton9,
+                            PushButton4, PushButton5, PushButton7, PushButton12};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) {
+    QWidget::setTabOrder(order[i], order[i + 1]);
+  }
+}
+
+void Form2::setEveryItem(ListBox* list, const QString& routine, bool selected) {
+  app::Routine r(this, kWindowName, routine);
+  SetEveryItemSelected(r, *list, selected);
+}
+
+void Form2::PushButton10_Click() {
+  setEveryItem(List1, QStringLiteral("PushButton10_Click"), true);
+}
+
+void Form2::PushButton11_Click() {
+  setEveryItem(List1, QStringLiteral("PushButton11_Click"), false);
+}
+
+void Form2::PushButton8_Click() {
+  setEveryItem(List2, QStringLiteral("PushButton8_Click"), true);
+}
+
+void Form2::PushButton9_Click() {
+  setEveryItem(List2, QStringLiteral("PushButton9_Click"), false);
+}
+
+void Form2::PushButton12_Click() {
+  app::Routine r(this, kWindowName, QStringLiteral("PushButton12_Click"));
+  r.step(100, [&] {
+    app::dialogs().message(this, TransferHelpText(), app::appTitle(), app::Buttons::Ok,
+                           app::Icon::None);
+  });
+}
+
+void SetEveryItemSelected(app::Routine& r, app::TableList& list, bool selected) {
+  int count = 0;
+  r.step(100, [&] { count = list.ListCount(); });
+  for (int i = 0; i < count; ++i) {
+    r.step(102, [&] { list.SetSelected(i, selected); });
+  }
+}
+
+QString TransferHelpText() {
+  return QStringLiteral("Questions? Please contact Team Tarnwick at ") +
+         QString::fromLatin1(app::kContactPage);
+}
+
+}  // namespace transfer
