@@ -9,8 +9,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
-#include <QStyle>
-#include <algorithm>
 
 #include "app/Twips.h"
 

@@ -18,7 +18,9 @@
 namespace app {
 namespace {
 
-QString cursorFile() { return ProgramFolder() + QStringLiteral("/HAND-M.CUR"); }
+QString cursorFile() {
+  return ProgramFolder() + QStringLiteral("/HAND-M.CUR");
+}
 
 void loadHand(MainWindow* window) {
   if (!window->LoadHandPicture(cursorFile())) {

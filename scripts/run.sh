@@ -75,7 +75,8 @@ if [[ -n $screenshot ]]; then
   program=$!
   sleep 4
   import -window root "$screenshot"
-  kill "$program" 2>/dev/null || true
+  # The Firebird engine inside the program takes SIGTERM for itself.
+  kill -KILL "$program" 2>/dev/null || true
   wait "$program" 2>/dev/null || true
   echo "run: screenshot saved to $screenshot"
 else

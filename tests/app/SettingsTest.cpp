@@ -17,8 +17,9 @@ class SettingsStore : public ::testing::Test {
  protected:
   void SetUp() override {
     // A store of this test's own, never the user's.
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(testing_support::freshTempFolder(
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name())));
+    qputenv("XDG_CONFIG_HOME",
+            QByteArray::fromStdString(testing_support::freshTempFolder(
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())));
     app::ResetSettingsWarningForTesting();
   }
   testing_support::ScriptedDialogs dialogs;
@@ -35,10 +36,18 @@ TEST_F(SettingsStore, MissingKeysGiveTheDefaultEmptyValuesStayEmpty) {
 
 TEST_F(SettingsStore, ValuesComeBackExactlyAsTyped) {
   const QString values[] = {
-      QStringLiteral(" padded "),     QStringLiteral("p;w'd\"}="),  QStringLiteral("#not a comment"),
-      QStringLiteral("C:\\Data\\x"), QStringLiteral("@Variant(0)"), QStringLiteral("true"),
-      QStringLiteral("0"),           QStringLiteral("a,b,c"),      QStringLiteral("Zoë 😀 Łódź"),
-      QStringLiteral("[Section]"),   QStringLiteral("key=value"),  QStringLiteral("33o6"),
+      QStringLiteral(" padded "),
+      QStringLiteral("p;w'd\"}="),
+      QStringLiteral("#not a comment"),
+      QStringLiteral("C:\\Data\\x"),
+      QStringLiteral("@Variant(0)"),
+      QStringLiteral("true"),
+      QStringLiteral("0"),
+      QStringLiteral("a,b,c"),
+      QStringLiteral("Zoë 😀 Łódź"),
+      QStringLiteral("[Section]"),
+      QStringLiteral("key=value"),
+      QStringLiteral("33o6"),
   };
   for (const QString& v : values) {
     app::SaveSetting(kApp, kSection, "MyPassword", v);

@@ -25,7 +25,9 @@ namespace {
 
 using testing_support::ScriptedDialogs;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 QString stored(const char* key) {
   return app::GetSetting("Tarnwick", "Quillfen", QString::fromLatin1(key), "<missing>");
@@ -117,8 +119,8 @@ TEST_F(WindowFlow, FirstStartWithAnEmptyStoreShowsTheSetupWindowWithDefaults) {
   EXPECT_EQ(stored("FireBirdUser"), QStringLiteral("SYSDBA"));
   EXPECT_EQ(stored("MyServer"), QStringLiteral("localhost"));
   EXPECT_EQ(stored("MyPort"), QStringLiteral("3306"));
-  for (const char* key : {"FireBirdDatabase", "FireBirdPassword", "MyUser", "MyPassword",
-                          "MyDatabase"}) {
+  for (const char* key :
+       {"FireBirdDatabase", "FireBirdPassword", "MyUser", "MyPassword", "MyDatabase"}) {
     EXPECT_EQ(stored(key), QStringLiteral("<missing>")) << key;
   }
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Quillfen"));
@@ -186,6 +188,22 @@ TEST_F(WindowFlow, AFailingCatalogueIsReportedAtItsStepOfNext) {
   ASSERT_NE(transfer, nullptr);
   EXPECT_TRUE(transfer->isVisible());
   EXPECT_EQ(transfer->List2->ListCount(), 2);
+}
+
+TEST_F(WindowFlow, WithoutTheCursorFileButtonsShowNoHandAndNothingIsReported) {
+  // A program folder without the cursor and the skin.
+  app::SetProgramFolderForTesting(q(testing_support::freshTempFolder("bare_program_folder")));
+  app::WindowFlow flow;
+  flow.Start();
+  connections::Form1& form = flow.SetupWindow();
+  EXPECT_FALSE(form.HasHandPicture());
+  EXPECT_TRUE(form.styleSheet().isEmpty());
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(form.PushButton4, &enter);
+  EXPECT_EQ(form.MousePointer(), app::kHandPointer);
+  EXPECT_EQ(form.PushButton4->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
 TEST_F(WindowFlow, ClosingEitherMainWindowEndsTheProgram) {

@@ -43,8 +43,8 @@ TEST(Checks, TellWhetherEachLoginWorksWithoutShowingAnything) {
   logins.firebird = testFirebirdLogin(fbPath + ".missing");
   EXPECT_FALSE(MySqlCanConnect(logins));
   EXPECT_FALSE(FirebirdCanConnect(logins));
-  logins.mysql = connections::MySqlConnectionString(s.host, s.user, s.password, s.database,
-                                                    s.closedPort);
+  logins.mysql =
+      connections::MySqlConnectionString(s.host, s.user, s.password, s.database, s.closedPort);
   EXPECT_FALSE(MySqlCanConnect(logins));
   EXPECT_TRUE(dialogs.messages.empty());
 }
