@@ -5,21 +5,13 @@
 #include "ado/Connection.h"
 #include "ado/Recordset.h"
 #include "app/TableList.h"
+#include "connections/CanOpen.h"
 #include "connections/LoginSource.h"
 
 namespace connections {
 
 bool MySqlCanConnect(const LoginSource& logins) {
-  ado::Connection connection;
-  bool result = false;
-  try {
-    connection.Open(logins.MySqlConnectionString());
-    result = true;
-  } catch (...) {
-    // Any failure to open only means the login does not work now.
-    result = false;
-  }
-  return result;
+  return CanOpen(logins.MySqlConnectionString());
 }
 
 void FillMySqlTableList(const LoginSource& logins, app::TableList& list) {

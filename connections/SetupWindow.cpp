@@ -11,6 +11,7 @@
 
 #include "ado/Connection.h"
 #include "ado/Error.h"
+#include "app/Controls.h"
 #include "app/Dialogs.h"
 #include "app/ErrorReport.h"
 #include "app/Fonts.h"
@@ -28,53 +29,29 @@ const QString kCr = QStringLiteral("\r");
 const QString kCrLf = QStringLiteral("\r\n");
 
 // Frames and labels are designed on white.
-void designedWhite(QWidget* w) {
+template <class Control>
+Control* onWhite(Control* w) {
   QPalette p = w->palette();
   p.setColor(QPalette::Window, Qt::white);
   w->setPalette(p);
   w->setAutoFillBackground(true);
+  return w;
 }
 
 QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
                  int h) {
-  auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
-  f->setObjectName(QString::fromLatin1(name));
-  f->setFont(app::TextFont());
-  designedWhite(f);
-  app::PlaceTwips(f, l, t, w, h);
-  return f;
+  return onWhite(app::MakeFrame(parent, name, caption, l, t, w, h));
 }
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, int l, int t, int w, int h) {
-  auto* x = new QLabel(QString::fromUtf8(caption), parent);
-  x->setObjectName(QString::fromLatin1(name));
-  x->setFont(app::TextFont());
-  designedWhite(x);
-  app::PlaceTwips(x, l, t, w, h);
-  return x;
+  return onWhite(app::MakeLabel(parent, name, caption, l, t, w, h));
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name, int l, int t, int w, int h,
-                   bool masked = false) {
-  auto* x = new QLineEdit(parent);
-  x->setObjectName(QString::fromLatin1(name));
-  x->setFont(app::TextFont());
-  if (masked) {
-    x->setEchoMode(QLineEdit::Password);
-    // Every typed character shows as '*'.
-    x->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-  }
-  app::PlaceTwips(x, l, t, w, h);
-  return x;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
-                    int h) {
-  auto* x = new QPushButton(QString::fromUtf8(caption), parent);
-  x->setObjectName(QString::fromLatin1(name));
-  x->setFont(app::ButtonFont());
-  x->setAutoDefault(false);
-  app::PlaceTwips(x, l, t, w, h);
+// A masked box shows every typed character as '*'.
+QLineEdit* maskedTextBox(QWidget* parent, const char* name, int l, int t, int w, int h) {
+  QLineEdit* x = app::MakeTextBox(parent, name, l, t, w, h);
+  x->setEchoMode(QLineEdit::Password);
+  x->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
   return x;
 }
 
@@ -134,35 +111,35 @@ Form1::Form1(QWidget* parent) : app::MainWindow(parent) {
 }
 
 void Form1::buildControls() {
-  PushButton4 = button(this, "PushButton4", "Help", 120, 120, 7800, 405);
+  PushButton4 = app::MakeButton(this, "PushButton4", "Help", 120, 120, 7800, 405);
 
   Frame1 = frame(this, "Frame1", "Firebird or Interbase Login", 120, 570, 7800, 2265);
   Label7 = label(Frame1, "Label7", "Database:", 240, 345, 975, 255);
-  Text1 = textBox(Frame1, "Text1", 1320, 300, 5415, 345);
-  PushButton5 = button(Frame1, "PushButton5", "...", 6840, 300, 720, 345);
+  Text1 = app::MakeTextBox(Frame1, "Text1", 1320, 300, 5415, 345);
+  PushButton5 = app::MakeButton(Frame1, "PushButton5", "...", 6840, 300, 720, 345);
   Label6 = label(Frame1, "Label6", "Username:", 240, 795, 1095, 255);
-  Text7 = textBox(Frame1, "Text7", 1320, 750, 6255, 345);
+  Text7 = app::MakeTextBox(Frame1, "Text7", 1320, 750, 6255, 345);
   Label1 = label(Frame1, "Label1", "Password:", 240, 1245, 1095, 255);
-  Text2 = textBox(Frame1, "Text2", 1320, 1200, 6255, 345, true);
-  PushButton3 = button(Frame1, "PushButton3", "Test Connection", 255, 1680, 3000, 405);
-  PushButton1 = button(Frame1, "PushButton1", "?", 3360, 1680, 480, 405);
+  Text2 = maskedTextBox(Frame1, "Text2", 1320, 1200, 6255, 345);
+  PushButton3 = app::MakeButton(Frame1, "PushButton3", "Test Connection", 255, 1680, 3000, 405);
+  PushButton1 = app::MakeButton(Frame1, "PushButton1", "?", 3360, 1680, 480, 405);
   PushButton7 =
-      button(Frame1, "PushButton7", "Load Sample/Example Database", 3960, 1680, 3600, 405);
+      app::MakeButton(Frame1, "PushButton7", "Load Sample/Example Database", 3960, 1680, 3600, 405);
 
   Frame2 = frame(this, "Frame2", "MySQL Login", 120, 2865, 7800, 2880);
   Label3 = label(Frame2, "Label3", "Server:", 240, 405, 1095, 255);
-  Text3 = textBox(Frame2, "Text3", 1320, 360, 4575, 345);
+  Text3 = app::MakeTextBox(Frame2, "Text3", 1320, 360, 4575, 345);
   Label9 = label(Frame2, "Label9", "Port:", 6120, 405, 495, 255);
-  Text9 = textBox(Frame2, "Text9", 6600, 360, 975, 345);
+  Text9 = app::MakeTextBox(Frame2, "Text9", 6600, 360, 975, 345);
   Label2 = label(Frame2, "Label2", "Username:", 240, 885, 1095, 255);
-  Text4 = textBox(Frame2, "Text4", 1320, 840, 6255, 345);
+  Text4 = app::MakeTextBox(Frame2, "Text4", 1320, 840, 6255, 345);
   Label5 = label(Frame2, "Label5", "Password:", 240, 1365, 1095, 255);
-  Text5 = textBox(Frame2, "Text5", 1320, 1320, 6255, 345, true);
+  Text5 = maskedTextBox(Frame2, "Text5", 1320, 1320, 6255, 345);
   Label4 = label(Frame2, "Label4", "Database:", 240, 1845, 975, 255);
-  Text6 = textBox(Frame2, "Text6", 1320, 1800, 6255, 345);
-  PushButton6 = button(Frame2, "PushButton6", "Test Connection", 255, 2310, 7320, 405);
+  Text6 = app::MakeTextBox(Frame2, "Text6", 1320, 1800, 6255, 345);
+  PushButton6 = app::MakeButton(Frame2, "PushButton6", "Test Connection", 255, 2310, 7320, 405);
 
-  PushButton2 = button(this, "PushButton2", "Next >", 120, 5850, 7800, 405);
+  PushButton2 = app::MakeButton(this, "PushButton2", "Next >", 120, 5850, 7800, 405);
 
   // Focus moves in the designed tab order; frames and labels take no focus.
   QWidget* const order[] = {Text1,       PushButton5, Text7,       Text2,       PushButton3,

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/Controls.h"
 #include "app/Dialogs.h"
 #include "app/ErrorReport.h"
 #include "app/Fonts.h"
@@ -18,33 +19,6 @@ namespace {
 
 const QString kWindowName = QStringLiteral("Form2");
 const QString kIdleProgressText = QStringLiteral("Progress Bar");
-
-QGroupBox* frame(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
-                 int h) {
-  auto* f = new QGroupBox(QString::fromUtf8(caption), parent);
-  f->setObjectName(QString::fromLatin1(name));
-  f->setFont(app::TextFont());
-  app::PlaceTwips(f, l, t, w, h);
-  return f;
-}
-
-ListBox* listBox(QWidget* parent, const char* name, int l, int t, int w, int h) {
-  auto* x = new ListBox(parent);
-  x->setObjectName(QString::fromLatin1(name));
-  x->setFont(app::TextFont());
-  app::PlaceTwips(x, l, t, w, h);
-  return x;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int l, int t, int w,
-                    int h) {
-  auto* x = new QPushButton(QString::fromUtf8(caption), parent);
-  x->setObjectName(QString::fromLatin1(name));
-  x->setFont(app::ButtonFont());
-  x->setAutoDefault(false);
-  app::PlaceTwips(x, l, t, w, h);
-  return x;
-}
 
 }  // namespace
 
@@ -97,28 +71,28 @@ Form2::Form2(QWidget* parent) : app::MainWindow(parent) {
 }
 
 void Form2::buildControls() {
-  Frame1 = frame(this, "Frame1", "MySQL Tables", 120, 120, 3840, 4215);
-  List1 = listBox(Frame1, "List1", 240, 360, 3330, 1635);
-  Frame2 = frame(this, "Frame2", "Firebird or Interbase Tables", 4080, 120, 3840, 4215);
-  List2 = listBox(Frame2, "List2", 240, 360, 3330, 1635);
-  PushButton2 = button(this, "PushButton2", "< Back", 120, 4980, 3840, 405);
-  PushButton10 = button(Frame1, "PushButton10", "Select All", 240, 2100, 1600, 400);
-  PushButton11 = button(Frame1, "PushButton11", "Deselect All", 1960, 2100, 1600, 400);
-  PushButton3 = button(Frame1, "PushButton3", "Send Table/s To Firebird", 240, 2600, 3330, 405);
-  PushButton1 = button(Frame1, "PushButton1", "Delete Table/s", 240, 3100, 3330, 405);
-  PushButton6 = button(Frame1, "PushButton6", "Rename Table", 240, 3600, 3330, 405);
-  PushButton8 = button(Frame2, "PushButton8", "Select All", 240, 2100, 1600, 400);
-  PushButton9 = button(Frame2, "PushButton9", "Deselect All", 1960, 2100, 1600, 400);
-  PushButton4 = button(Frame2, "PushButton4", "Send Table/s To MySQL", 240, 2600, 3330, 405);
-  PushButton5 = button(Frame2, "PushButton5", "Delete Table/s", 240, 3100, 3330, 405);
-  PushButton7 = button(Frame2, "PushButton7", "Rename Table", 240, 3600, 3330, 405);
+  Frame1 = app::MakeFrame(this, "Frame1", "MySQL Tables", 120, 120, 3840, 4215);
+  List1 = app::Designed(new ListBox(Frame1), "List1", app::TextFont(), 240, 360, 3330, 1635);
+  Frame2 = app::MakeFrame(this, "Frame2", "Firebird or Interbase Tables", 4080, 120, 3840, 4215);
+  List2 = app::Designed(new ListBox(Frame2), "List2", app::TextFont(), 240, 360, 3330, 1635);
+  PushButton2 = app::MakeButton(this, "PushButton2", "< Back", 120, 4980, 3840, 405);
+  PushButton10 = app::MakeButton(Frame1, "PushButton10", "Select All", 240, 2100, 1600, 400);
+  PushButton11 = app::MakeButton(Frame1, "PushButton11", "Deselect All", 1960, 2100, 1600, 400);
+  PushButton3 =
+      app::MakeButton(Frame1, "PushButton3", "Send Table/s To Firebird", 240, 2600, 3330, 405);
+  PushButton1 = app::MakeButton(Frame1, "PushButton1", "Delete Table/s", 240, 3100, 3330, 405);
+  PushButton6 = app::MakeButton(Frame1, "PushButton6", "Rename Table", 240, 3600, 3330, 405);
+  PushButton8 = app::MakeButton(Frame2, "PushButton8", "Select All", 240, 2100, 1600, 400);
+  PushButton9 = app::MakeButton(Frame2, "PushButton9", "Deselect All", 1960, 2100, 1600, 400);
+  PushButton4 =
+      app::MakeButton(Frame2, "PushButton4", "Send Table/s To MySQL", 240, 2600, 3330, 405);
+  PushButton5 = app::MakeButton(Frame2, "PushButton5", "Delete Table/s", 240, 3100, 3330, 405);
+  PushButton7 = app::MakeButton(Frame2, "PushButton7", "Rename Table", 240, 3600, 3330, 405);
 
-  ProgressBar1 = new ProgressBar(this);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setFont(app::TextFont());
-  app::PlaceTwips(ProgressBar1, 120, 4460, 7800, 405);
+  ProgressBar1 =
+      app::Designed(new ProgressBar(this), "ProgressBar1", app::TextFont(), 120, 4460, 7800, 405);
 
-  PushButton12 = button(this, "PushButton12", "Help", 4080, 4980, 3840, 405);
+  PushButton12 = app::MakeButton(this, "PushButton12", "Help", 4080, 4980, 3840, 405);
 
   // Focus moves in the designed tab order; frames and the progress bar take
   // no focus.

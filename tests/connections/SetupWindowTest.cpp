@@ -16,6 +16,7 @@
 #include "app/WindowFlow.h"
 #include "connections/SetupWindow.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TabOrder.h"
 #include "support/TestServers.h"
 
 namespace {
@@ -228,15 +229,7 @@ TEST_F(SetupWindow, LayoutFollowsTheDesignInTwips) {
                                 "PushButton3", "PushButton7", "Text3",      "Text9",
                                 "Text4",       "Text5",       "Text6",      "PushButton6",
                                 "PushButton2", "PushButton4", "PushButton1"};
-  QStringList walked;
-  QWidget* w = form.Text1;
-  for (int i = 0; i < expected.size(); ++i) {
-    walked << w->objectName();
-    do {
-      w = w->nextInFocusChain();
-    } while (!(w->focusPolicy() & Qt::TabFocus));
-  }
-  EXPECT_EQ(walked, expected);
+  EXPECT_EQ(testing_support::TabOrderFrom(form.Text1, expected.size()), expected);
 }
 
 TEST(Start, SetupWindowLoadsWithCaptionIconAndHand) {

@@ -20,6 +20,7 @@
 #include "app/Identity.h"
 #include "app/Pointer.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TabOrder.h"
 #include "transfer/ListBox.h"
 #include "transfer/TransferWindow.h"
 
@@ -424,15 +425,7 @@ TEST_F(TransferWindow, LayoutFollowsTheDesignInTwips) {
                                 "PushButton11", "PushButton3",  "PushButton1", "PushButton6",
                                 "PushButton8",  "PushButton9",  "PushButton4", "PushButton5",
                                 "PushButton7",  "PushButton12", "List1"};
-  QStringList walked;
-  QWidget* w = form.List1;
-  for (int i = 0; i < expected.size(); ++i) {
-    walked << w->objectName();
-    do {
-      w = w->nextInFocusChain();
-    } while (!(w->focusPolicy() & Qt::TabFocus));
-  }
-  EXPECT_EQ(walked, expected);
+  EXPECT_EQ(testing_support::TabOrderFrom(form.List1, expected.size()), expected);
 }
 
 }  // namespace
