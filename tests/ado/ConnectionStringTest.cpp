@@ -3,9 +3,19 @@
 // characters they hold.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "ado/Error.h"
 #include "ado/Login.h"
 #include "connections/ConnectionStrings.h"
+
+namespace ado {
+// Names the login in test output.
+void PrintTo(const MySqlLogin& l, std::ostream* os) {
+  *os << "{" << l.server << "|" << l.user << "|" << l.password << "|" << l.database << "|"
+      << l.port << "}";
+}
+}  // namespace ado
 
 namespace {
 
