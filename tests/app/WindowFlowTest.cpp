@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -204,6 +205,30 @@ TEST_F(WindowFlow, WithoutTheCursorFileButtonsShowNoHandAndNothingIsReported) {
   EXPECT_EQ(form.PushButton4->cursor().shape(), Qt::ArrowCursor);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(WindowFlow, AFailingStepOfEitherLoadIsReportedAndTheLoadGoesOn) {
+  storeWorkingLogins();
+  // A cursor file that is no picture.
+  const QString folder = q(testing_support::freshTempFolder("broken_cursor"));
+  QFile cursor(folder + "/HAND-M.CUR");
+  ASSERT_TRUE(cursor.open(QIODevice::WriteOnly));
+  cursor.write("not a cursor");
+  cursor.close();
+  app::SetProgramFolderForTesting(folder);
+
+  app::WindowFlow flow;
+  flow.Start();
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith(
+      "Invalid picture\r\nin Quillfen2021/08/31.Form1.Form_Load at line 124\r\r"));
+  EXPECT_TRUE(dialogs.messages[1].text.startsWith(
+      "Invalid picture\r\nin Quillfen2021/08/31.Form2.Form_Load at line 108\r\r"));
+  // Both loads went on: the logins were restored and the transfer window shows.
+  ASSERT_NE(flow.TransferWindowIfLoaded(), nullptr);
+  EXPECT_TRUE(flow.TransferWindowIfLoaded()->isVisible());
+  EXPECT_EQ(flow.TransferWindowIfLoaded()->windowTitle(), QStringLiteral("Quillfen"));
+  EXPECT_EQ(flow.TransferWindowIfLoaded()->List1->ListCount(), 2);
 }
 
 TEST_F(WindowFlow, ClosingEitherMainWindowEndsTheProgram) {
