@@ -14,12 +14,10 @@
 #include "app/Controls.h"
 #include "app/Dialogs.h"
 #include "app/ErrorReport.h"
-#include "app/Fonts.h"
 #include "app/Identity.h"
 #include "app/PointerRules.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
-#include "app/Twips.h"
 #include "connections/ConnectionStrings.h"
 
 namespace connections {
