@@ -16,12 +16,12 @@ const char* typeName(unsigned type, int subType, int scale) {
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64:
-      if (subType == 1)
-        return "NUMERIC";
-      if (subType == 2)
+      if (subType == 2) {
         return "DECIMAL";
-      if (scale < 0)
+      }
+      if (subType == 1 || scale < 0) {
         return "NUMERIC";
+      }
       return type == SQL_SHORT ? "SMALLINT" : type == SQL_LONG ? "INTEGER" : "BIGINT";
     case SQL_FLOAT:
       return "FLOAT";
