@@ -46,7 +46,12 @@ detail::Session& Connection::session() const {
 }
 
 std::unique_ptr<Recordset> Connection::Execute(const std::string& sql) {
-  auto rows = session().execute(sql, CursorLocation == adUseClient);
+  return Execute(sql, {});
+}
+
+std::unique_ptr<Recordset> Connection::Execute(const std::string& sql,
+                                               const std::vector<ado::Value>& parameters) {
+  auto rows = session().execute(sql, parameters, CursorLocation == adUseClient);
   auto recordset = std::make_unique<Recordset>();
   if (rows) {
     recordset->attach(std::move(rows));
@@ -68,6 +73,30 @@ std::unique_ptr<Recordset> Connection::OpenSchema(int schema) {
   auto recordset = std::make_unique<Recordset>();
   recordset->attach(std::make_unique<detail::MemoryRows>(std::move(columns), std::move(rows)));
   return recordset;
+}
+
+void Connection::BeginTrans() {
+  detail::Session& s = session();
+  if (s.inTransaction()) {
+    throw Error(Error::Kind::Usage, "A transaction is already open on this connection.");
+  }
+  s.beginTransaction();
+}
+
+void Connection::CommitTrans() {
+  detail::Session& s = session();
+  if (!s.inTransaction()) {
+    throw Error(Error::Kind::Usage, "No transaction is active.");
+  }
+  s.commit();
+}
+
+void Connection::RollbackTrans() {
+  detail::Session& s = session();
+  if (!s.inTransaction()) {
+    throw Error(Error::Kind::Usage, "No transaction is active.");
+  }
+  s.rollback();
 }
 
 void Connection::Close() {

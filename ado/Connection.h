@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "ado/Value.h"
 
 namespace ado {
 
@@ -30,7 +33,14 @@ class Recordset;
 class Connection {
  public:
   // Properties read when they take effect: the timeouts at Open, the cursor
-  // location whenever a statement or record set is opened.
+  // location whenever a statement or record set is opened. Rows are streamed
+  // from the server, never held whole. With the client-side cursor
+  // (adUseClient) a query's rows are first counted in the same snapshot of the
+  // data as they are then read, so RecordCount is exact before the first row;
+  // other statements that return rows (SHOW TABLES) are read whole. A MariaDB
+  // connection takes no other statement while a record set still streams rows
+  // from it; closing such a record set early reads the rest of its rows off
+  // the network.
   int CursorLocation = adUseServer;
   long CommandTimeout = 30;     // seconds, 0 = no limit
   long ConnectionTimeout = 15;  // seconds, 0 = no limit
@@ -44,13 +54,32 @@ class Connection {
   // Runs one statement. A statement that returns rows gives an open record set;
   // any other gives a closed one.
   std::unique_ptr<Recordset> Execute(const std::string& sql);
+  // The same with values bound to the statement's '?' markers, in order. Each
+  // value reaches the server as itself, never as literal text: any size of
+  // text or bytes (NUL bytes included), exact decimals, dates and times with
+  // their fractions. The server converts it to the column's type, or refuses
+  // it (Error::Kind::Rejected with the server's message) when the column
+  // cannot hold it. Text is UTF-8.
+  std::unique_ptr<Recordset> Execute(const std::string& sql,
+                                     const std::vector<ado::Value>& parameters);
   // adSchemaTables: one row per table-like object (user tables, views, system
   // tables) with the columns TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
   std::unique_ptr<Recordset> OpenSchema(int schema);
   // Ends this object's use of the connection. Record sets still open on it keep
-  // reading; the server connection ends when the last of them is closed.
+  // reading; the server connection ends when the last of them is closed. An
+  // explicit transaction still open is rolled back, once no record set reads
+  // in it any more.
   void Close();
   bool IsOpen() const { return session_ != nullptr; }
+
+  // An explicit transaction. Without one every statement commits on its own;
+  // while one is open, every Execute runs in it. A statement the server
+  // refuses inside it undoes only its own changes: the transaction goes on.
+  // Transactions do not nest. On Firebird, a table created inside a
+  // transaction cannot take rows before that transaction commits.
+  void BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
 
  private:
   friend class Recordset;

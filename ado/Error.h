@@ -17,14 +17,22 @@ class Error : public std::runtime_error {
     Usage,           // the object was used in a state that does not allow it
   };
 
-  Error(Kind kind, std::string description)
-      : std::runtime_error(description), kind_(kind), description_(std::move(description)) {}
+  Error(Kind kind, std::string description, int code = 0)
+      : std::runtime_error(description),
+        kind_(kind),
+        code_(code),
+        description_(std::move(description)) {}
 
   Kind kind() const noexcept { return kind_; }
+  // The server's or client library's own error number: mysql_errno (e.g. 1146,
+  // 2013) for MariaDB, the first ISC status code (e.g. 335544569) for Firebird.
+  // 0 when the layer itself raised the error.
+  int code() const noexcept { return code_; }
   const std::string& description() const noexcept { return description_; }
 
  private:
   Kind kind_;
+  int code_;
   std::string description_;
 };
 

@@ -59,8 +59,8 @@ void Recordset::Open(const std::string& source, Connection& connection, int /*cu
     throw Error(Error::Kind::Usage, "Operation is not allowed when the object is open.");
   }
   // Rows are only ever read front to back here; the connection's cursor
-  // location alone decides whether they are read whole first.
-  auto rows = connection.session().execute(source, connection.CursorLocation == adUseClient);
+  // location alone decides whether they are counted first.
+  auto rows = connection.session().execute(source, {}, connection.CursorLocation == adUseClient);
   if (!rows) {
     throw Error(Error::Kind::Usage, "The statement returned no rows: " + source);
   }

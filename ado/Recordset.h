@@ -60,8 +60,8 @@ class Recordset {
   Recordset& operator=(const Recordset&) = delete;
 
   // Opens the rows of `source` (a statement) on `connection`. With the
-  // connection's client-side cursor the rows are read whole first, so
-  // RecordCount is exact; with the server-side cursor it is -1.
+  // connection's client-side cursor RecordCount is exact from the start (see
+  // Connection::CursorLocation); with the server-side cursor it is -1.
   void Open(const std::string& source, Connection& connection, int cursorType = adOpenForwardOnly,
             int lockType = adLockReadOnly);
   const FieldCollection& Fields() const;

@@ -3,6 +3,7 @@
 // The seam between the ADO-shaped objects (Connection, Recordset) and the two
 // client libraries. Nothing outside ado/ includes this file.
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,13 +39,23 @@ struct TableEntry {
 class Session {
  public:
   virtual ~Session() = default;
-  // Runs one statement. Returns its rows when it produces rows, else nullptr.
-  // With a client-side cursor the rows are read whole (and counted) before
-  // this returns; otherwise they are read from the server as they are used.
-  // A row source keeps what it needs of the session alive by itself.
-  virtual std::unique_ptr<RowSource> execute(const std::string& sql, bool clientCursor) = 0;
+  // Runs one statement with `parameters` bound to its '?' markers in order.
+  // Returns its rows when it produces rows, else nullptr. The rows are always
+  // streamed from the server; with `counted` a query's rows are counted first
+  // in the same snapshot of the data, so that count() is exact. A row source
+  // keeps what it needs of the session alive by itself.
+  virtual std::unique_ptr<RowSource> execute(const std::string& sql,
+                                             const std::vector<Value>& parameters,
+                                             bool counted) = 0;
   // Every table-like object, in the catalogue's order.
   virtual std::vector<TableEntry> tables() = 0;
+
+  // An explicit transaction: while it is open every statement runs in it;
+  // otherwise each statement commits on its own.
+  virtual bool inTransaction() const = 0;
+  virtual void beginTransaction() = 0;
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
 };
 
 std::unique_ptr<Session> openMariaDb(const MySqlLogin& login, const SessionOptions& options);
@@ -67,5 +78,34 @@ class MemoryRows : public RowSource {
   std::vector<std::vector<Value>> rows_;
   size_t next_ = 0;
 };
+
+// Reads one row ahead of its source, so that the source reaches its end (and
+// gives its connection back) as soon as the last row is current, not one
+// fetch later: a one-row result leaves its connection free at once. An error
+// met while reading ahead comes with the next fetch.
+class LookaheadRows : public RowSource {
+ public:
+  explicit LookaheadRows(std::unique_ptr<RowSource> source) : source_(std::move(source)) {}
+  const std::vector<FieldInfo>& columns() const override { return source_->columns(); }
+  bool fetch(std::vector<Value>& row) override;
+  long long count() const override { return source_->count(); }
+
+ private:
+  void readAhead();
+
+  std::unique_ptr<RowSource> source_;
+  bool started_ = false;
+  bool hasNext_ = false;
+  std::vector<Value> next_;
+  std::exception_ptr failure_;
+};
+
+// Statements whose rows a client-side cursor counts first: queries, as
+// opposed to SHOW, EXPLAIN, CALL and the like, which are read whole.
+bool isQuery(const std::string& sql);
+
+// `sql` without the blanks and semicolons a statement may end with, so that it
+// can be nested in another statement.
+std::string withoutTerminator(const std::string& sql);
 
 }  // namespace ado::detail

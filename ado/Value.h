@@ -37,8 +37,9 @@ struct Decimal {
   bool operator==(const Decimal&) const = default;
 };
 
-// Character data as the server delivered its bytes; the field's metadata says
-// which character set they are in.
+// Character data in UTF-8. The one exception: Firebird columns declared in
+// character set NONE, whose bytes arrive unchanged since nothing says what
+// they mean (the field's native().charset is then "NONE").
 struct Text {
   std::string bytes;
   bool operator==(const Text&) const = default;

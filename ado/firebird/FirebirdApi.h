@@ -4,6 +4,7 @@
 
 #include <firebird/Interface.h>
 
+#include <memory>
 #include <utility>
 
 namespace ado::detail::fb {
@@ -100,6 +101,12 @@ using ResultSet = Owned<Firebird::IResultSet, closeResultSet>;
 using Blob = Owned<Firebird::IBlob, closeBlob>;
 using Metadata = Owned<Firebird::IMessageMetadata, releasePlain<Firebird::IMessageMetadata>>;
 using Provider = Owned<Firebird::IProvider, releasePlain<Firebird::IProvider>>;
+using MetadataBuilder = Owned<Firebird::IMetadataBuilder, releasePlain<Firebird::IMetadataBuilder>>;
+// Parameter-block builders are disposed of, not released.
+struct XpbDisposer {
+  void operator()(Firebird::IXpbBuilder* b) const { b->dispose(); }
+};
+using XpbBuilder = std::unique_ptr<Firebird::IXpbBuilder, XpbDisposer>;
 
 // Commits and gives up ownership (a successful commit releases the object).
 inline void commit(Transaction& t) {

@@ -2,52 +2,11 @@
 
 #include <ibase.h>
 
+#include <cstring>
+
 #include "ado/firebird/FirebirdCharsets.h"
 
 namespace ado::detail {
-namespace {
-
-const char* typeName(unsigned type, int subType, int scale) {
-  switch (type) {
-    case SQL_TEXT:
-      return "CHAR";
-    case SQL_VARYING:
-      return "VARCHAR";
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64:
-      if (subType == 2) {
-        return "DECIMAL";
-      }
-      if (subType == 1 || scale < 0) {
-        return "NUMERIC";
-      }
-      return type == SQL_SHORT ? "SMALLINT" : type == SQL_LONG ? "INTEGER" : "BIGINT";
-    case SQL_FLOAT:
-      return "FLOAT";
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-      return "DOUBLE PRECISION";
-    case SQL_TIMESTAMP:
-      return "TIMESTAMP";
-    case SQL_TYPE_DATE:
-      return "DATE";
-    case SQL_TYPE_TIME:
-      return "TIME";
-    case SQL_BLOB:
-      return subType == 1 ? "BLOB SUB_TYPE TEXT" : "BLOB SUB_TYPE BINARY";
-    case SQL_BOOLEAN:
-      return "BOOLEAN";
-    case SQL_ARRAY:
-      return "ARRAY";
-    case SQL_NULL:
-      return "NULL";
-    default:
-      return "UNKNOWN";
-  }
-}
-
-}  // namespace
 
 FirebirdLayout firebirdLayout(Firebird::IMessageMetadata* meta) {
   fb::Status st;
@@ -66,28 +25,28 @@ FirebirdLayout firebirdLayout(Firebird::IMessageMetadata* meta) {
     n.nullable = meta->isNullable(&st, i) != 0;
     n.table = meta->getRelation(&st, i);
     n.column = meta->getField(&st, i);
-    n.typeName = typeName(type, n.subType, -n.scale);
-
-    const bool character =
-        type == SQL_TEXT || type == SQL_VARYING || (type == SQL_BLOB && n.subType == 1);
-    if (character || type == SQL_BLOB) {
+    if (type == SQL_TEXT || type == SQL_VARYING || type == SQL_BLOB) {
       n.charsetId = static_cast<int>(meta->getCharSet(&st, i) & 0xFFu);
-      const FirebirdCharset cs = firebirdCharset(n.charsetId);
-      n.charset = cs.name;
-      const bool octets = n.charsetId == 1;
-      n.isText = character && !octets;
-      n.isBinary = !n.isText;
-      if (type != SQL_BLOB) {
-        n.lengthChars = n.isText ? n.lengthBytes / cs.bytesPerChar : n.lengthBytes;
-      }
+      n.charset = firebirdCharset(n.charsetId).name;
     }
     if (type == SQL_TYPE_TIME || type == SQL_TIMESTAMP) {
       n.scale = 4;  // Firebird keeps time to a ten-thousandth of a second
     }
+    FirebirdSlot slot{meta->getOffset(&st, i), meta->getNullOffset(&st, i),
+                      describeFirebirdColumn(f)};
     layout.fields.push_back(std::move(f));
-    layout.slots.push_back({meta->getOffset(&st, i), meta->getNullOffset(&st, i)});
+    layout.slots.push_back(slot);
   }
   return layout;
+}
+
+Value firebirdRowValue(const FirebirdLayout& layout, size_t i, const unsigned char* buffer,
+                       const FirebirdBlobReader& readBlob) {
+  const FirebirdSlot& slot = layout.slots[i];
+  std::int16_t nullFlag = 0;
+  std::memcpy(&nullFlag, buffer + slot.nullOffset, sizeof nullFlag);
+  return firebirdValue(layout.fields[i].native, slot.decode, buffer + slot.offset, nullFlag != 0,
+                       readBlob);
 }
 
 }  // namespace ado::detail

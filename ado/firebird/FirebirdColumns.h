@@ -4,13 +4,15 @@
 
 #include "ado/FieldInfo.h"
 #include "ado/firebird/FirebirdApi.h"
+#include "ado/firebird/FirebirdTypes.h"
 
 namespace ado::detail {
 
-// Where a column's value and null flag lie in a row buffer.
+// Where a column's value and null flag lie in a row buffer, and how it reads.
 struct FirebirdSlot {
   unsigned offset = 0;
   unsigned nullOffset = 0;
+  FirebirdDecode decode = FirebirdDecode::Unreadable;
 };
 
 struct FirebirdLayout {
@@ -20,7 +22,12 @@ struct FirebirdLayout {
 };
 
 // Reads the output description of a prepared statement. Declared precision of
-// exact numerics is not part of it; the caller fills it in when it knows it.
+// exact numerics is not part of it; the caller adds it where it knows it and
+// describes the column again (describeFirebirdColumn).
 FirebirdLayout firebirdLayout(Firebird::IMessageMetadata* meta);
+
+// The value of column `i` of the row in `buffer`.
+Value firebirdRowValue(const FirebirdLayout& layout, size_t i, const unsigned char* buffer,
+                       const FirebirdBlobReader& readBlob);
 
 }  // namespace ado::detail

@@ -29,6 +29,17 @@ bool meansConnectionLost(const intptr_t* v) {
   return false;
 }
 
+// The first ISC code of the vector: the engine's error number.
+int firstCode(const intptr_t* v) {
+  while (v != nullptr && *v != isc_arg_end) {
+    if (v[0] == isc_arg_gds) {
+      return static_cast<int>(v[1]);
+    }
+    v += (v[0] == isc_arg_cstring) ? 3 : 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 void raiseFirebirdError(const fb::FbException& e, Error::Kind kind) {
@@ -39,10 +50,11 @@ void raiseFirebirdError(const fb::FbException& e, Error::Kind kind) {
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
     text.pop_back();
   }
-  if (kind != Error::Kind::ConnectFailed && meansConnectionLost(status->getErrors())) {
+  const intptr_t* vector = status->getErrors();
+  if (kind != Error::Kind::ConnectFailed && meansConnectionLost(vector)) {
     kind = Error::Kind::ConnectionLost;
   }
-  throw Error(kind, text);
+  throw Error(kind, text, firstCode(vector));
 }
 
 }  // namespace ado::detail

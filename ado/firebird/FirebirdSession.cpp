@@ -1,20 +1,29 @@
 #include <ibase.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "ado/AdoTypes.h"
 #include "ado/Error.h"
 #include "ado/Session.h"
 #include "ado/firebird/FirebirdApi.h"
 #include "ado/firebird/FirebirdColumns.h"
 #include "ado/firebird/FirebirdError.h"
-#include "ado/firebird/FirebirdValues.h"
+#include "ado/firebird/FirebirdParameters.h"
 
 namespace ado::detail {
 namespace {
 
 constexpr unsigned kDialect = 3;
+
+// A read-only snapshot: a query's rows are counted and then read in it, with
+// nothing changing in between.
+constexpr unsigned char kSnapshotTpb[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_read,
+                                          isc_tpb_wait};
+// An explicit transaction: one snapshot too, so that a query counted inside
+// it is read in the same state of the data.
+constexpr unsigned char kExplicitTpb[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_write,
+                                          isc_tpb_wait};
 
 void rtrimBlanks(std::string& s) {
   while (!s.empty() && s.back() == ' ') {
@@ -44,51 +53,54 @@ class FirebirdLink {
   fb::Attachment att_;
 };
 
-// One statement's rows inside the transaction it runs in. The transaction is
-// committed when the rows are done with; it only ever read.
+// A transaction shared by the session (an explicit one) and the row sources
+// reading in it; rolled back by its last owner unless it was ended.
+using SharedTransaction = std::shared_ptr<fb::Transaction>;
+
+// One statement's rows inside the transaction they are read in. A transaction
+// of their own is committed as soon as the last row is read: it only read.
 class FirebirdRows : public RowSource {
  public:
-  FirebirdRows(std::shared_ptr<FirebirdLink> link, fb::Transaction tx, fb::Statement stmt,
-               fb::ResultSet rs, FirebirdLayout layout)
+  FirebirdRows(std::shared_ptr<FirebirdLink> link, SharedTransaction tx, bool ownsTransaction,
+               fb::Statement stmt, fb::ResultSet rs, FirebirdLayout layout, long long count)
       : link_(std::move(link)),
         tx_(std::move(tx)),
+        ownsTransaction_(ownsTransaction),
         stmt_(std::move(stmt)),
         rs_(std::move(rs)),
         layout_(std::move(layout)),
-        buffer_(layout_.messageLength) {}
+        buffer_(layout_.messageLength),
+        count_(count) {}
 
   ~FirebirdRows() override {
-    rs_.reset();
-    stmt_.reset();
-    if (tx_) {
-      try {
-        fb::commit(tx_);
-      } catch (const fb::FbException&) {
-        // Only reads happened; the rollback of the owner ends it.
-      }
+    try {
+      finish();
+    } catch (const fb::FbException&) {
+      // Only reads happened; the transaction's owner rolls it back.
     }
   }
 
   const std::vector<FieldInfo>& columns() const override { return layout_.fields; }
 
   bool fetch(std::vector<Value>& row) override {
+    if (!rs_) {
+      return false;
+    }
+    if (!*tx_) {
+      throw Error(Error::Kind::Usage,
+                  "The transaction this record set was reading in has been ended.");
+    }
     try {
-      if (!rs_) {
-        return false;
-      }
       fb::Status st;
       if (rs_->fetchNext(&st, buffer_.data()) != Firebird::IStatus::RESULT_OK) {
-        rs_.reset();
+        finish();
         return false;
       }
       row.clear();
       row.reserve(layout_.fields.size());
       auto readBlob = [this](const ISC_QUAD& id) { return blobBytes(id); };
       for (size_t i = 0; i < layout_.fields.size(); ++i) {
-        const FirebirdSlot& slot = layout_.slots[i];
-        const bool isNull = *reinterpret_cast<const short*>(buffer_.data() + slot.nullOffset) != 0;
-        row.push_back(firebirdCellValue(layout_.fields[i].native, buffer_.data() + slot.offset,
-                                        isNull, readBlob));
+        row.push_back(firebirdRowValue(layout_, i, buffer_.data(), readBlob));
       }
       return true;
     } catch (const fb::FbException& e) {
@@ -96,13 +108,21 @@ class FirebirdRows : public RowSource {
     }
   }
 
-  long long count() const override { return -1; }
+  long long count() const override { return count_; }
 
  private:
+  void finish() {
+    rs_.reset();
+    stmt_.reset();
+    if (ownsTransaction_ && *tx_) {
+      fb::commit(*tx_);
+    }
+  }
+
   std::string blobBytes(const ISC_QUAD& id) {
     fb::Status st;
     ISC_QUAD blobId = id;
-    fb::Blob blob(link_->get()->openBlob(&st, tx_.get(), &blobId, 0, nullptr));
+    fb::Blob blob(link_->get()->openBlob(&st, tx_->get(), &blobId, 0, nullptr));
     std::string out;
     unsigned char chunk[32768];
     for (;;) {
@@ -117,24 +137,23 @@ class FirebirdRows : public RowSource {
   }
 
   std::shared_ptr<FirebirdLink> link_;  // declared first: ends after everything below
-  fb::Transaction tx_;
+  SharedTransaction tx_;
+  bool ownsTransaction_;
   fb::Statement stmt_;
   fb::ResultSet rs_;
   FirebirdLayout layout_;
   std::vector<unsigned char> buffer_;
+  long long count_;
 };
 
 class FirebirdSession : public Session {
  public:
   explicit FirebirdSession(std::shared_ptr<FirebirdLink> link) : link_(std::move(link)) {}
 
-  std::unique_ptr<RowSource> execute(const std::string& sql, bool clientCursor) override {
+  std::unique_ptr<RowSource> execute(const std::string& sql, const std::vector<Value>& parameters,
+                                     bool counted) override {
     try {
-      auto rows = run(sql);
-      if (rows && clientCursor) {
-        return MemoryRows::readAll(*rows);
-      }
-      return rows;
+      return run(sql, parameters, counted);
     } catch (const fb::FbException& e) {
       raiseFirebirdError(e, Error::Kind::Rejected);
     }
@@ -145,7 +164,7 @@ class FirebirdSession : public Session {
         "SELECT RDB$RELATION_NAME, CASE WHEN RDB$SYSTEM_FLAG = 1 THEN 'SYSTEM TABLE' "
         "WHEN RDB$VIEW_BLR IS NOT NULL THEN 'VIEW' ELSE 'TABLE' END "
         "FROM RDB$RELATIONS ORDER BY 2, 1",
-        false);
+        {}, false);
     std::vector<TableEntry> out;
     std::vector<Value> row;
     while (rows->fetch(row)) {
@@ -158,74 +177,171 @@ class FirebirdSession : public Session {
     return out;
   }
 
+  bool inTransaction() const override { return explicit_ != nullptr; }
+
+  void beginTransaction() override {
+    try {
+      explicit_ = start(kExplicitTpb, sizeof kExplicitTpb);
+    } catch (const fb::FbException& e) {
+      raiseFirebirdError(e, Error::Kind::Rejected);
+    }
+  }
+
+  void commit() override {
+    SharedTransaction tx = std::move(explicit_);
+    try {
+      fb::commit(*tx);
+    } catch (const fb::FbException& e) {
+      raiseFirebirdError(e, Error::Kind::Rejected);
+    }
+  }
+
+  void rollback() override {
+    SharedTransaction tx = std::move(explicit_);
+    try {
+      fb::Status st;
+      (*tx)->rollback(&st);
+      tx->forget();  // a successful rollback releases the transaction
+    } catch (const fb::FbException& e) {
+      raiseFirebirdError(e, Error::Kind::Rejected);
+    }
+  }
+
  private:
-  // Runs one statement in a transaction of its own: a statement that returns
-  // rows keeps the transaction until its rows are read; any other is committed
-  // at once, as an autocommit connection does.
-  std::unique_ptr<RowSource> run(const std::string& sql) {
+  SharedTransaction start(const unsigned char* tpb, unsigned length) {
     fb::Status st;
-    Firebird::IAttachment* att = link_->get();
-    fb::Transaction tx(att->startTransaction(&st, 0, nullptr));
-    fb::Statement stmt(att->prepare(&st, tx.get(), static_cast<unsigned>(sql.size()), sql.c_str(),
-                                    kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    return std::make_shared<fb::Transaction>(
+        link_->get()->startTransaction(&st, length, length > 0 ? tpb : nullptr));
+  }
+
+  fb::Statement prepare(const SharedTransaction& tx, const std::string& sql) {
+    fb::Status st;
+    return fb::Statement(link_->get()->prepare(&st, tx->get(), static_cast<unsigned>(sql.size()),
+                                               sql.c_str(), kDialect,
+                                               Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+  }
+
+  // Runs one statement in the explicit transaction, or else in one of its
+  // own: a query keeps it until its rows are read; any other statement is
+  // committed at once, as an autocommit connection does.
+  std::unique_ptr<RowSource> run(const std::string& sql, const std::vector<Value>& parameters,
+                                 bool counted) {
+    fb::Status st;
+    const bool ownTransaction = explicit_ == nullptr;
+    SharedTransaction tx = explicit_;
+    if (ownTransaction) {
+      tx = counted && isQuery(sql) ? start(kSnapshotTpb, sizeof kSnapshotTpb) : start(nullptr, 0);
+    }
+    fb::Statement stmt = prepare(tx, sql);
     const unsigned type = stmt->getType(&st);
     fb::Metadata out(stmt->getOutputMetadata(&st));
+    FirebirdInput input(link_->get(), tx->get(), stmt.get(), parameters);
 
     if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
       FirebirdLayout layout = firebirdLayout(out.get());
       addDeclaredPrecision(tx, layout);
-      fb::ResultSet rs(stmt->openCursor(&st, tx.get(), nullptr, nullptr, out.get(), 0));
-      return std::make_unique<FirebirdRows>(link_, std::move(tx), std::move(stmt), std::move(rs),
-                                            std::move(layout));
+      std::optional<long long> count;
+      if (counted) {
+        count = countRows(tx, sql, layout.fields.size(), parameters);
+      }
+      fb::ResultSet rs(
+          stmt->openCursor(&st, tx->get(), input.metadata(), input.buffer(), out.get(), 0));
+      auto rows =
+          std::make_unique<FirebirdRows>(link_, std::move(tx), ownTransaction, std::move(stmt),
+                                         std::move(rs), std::move(layout), count.value_or(-1));
+      if (counted && !count) {
+        return MemoryRows::readAll(*rows);
+      }
+      return rows;
     }
 
     std::vector<unsigned char> outBuffer(out ? out->getMessageLength(&st) : 0);
-    stmt->execute(&st, tx.get(), nullptr, nullptr, out.get(),
+    stmt->execute(&st, tx->get(), input.metadata(), input.buffer(), out.get(),
                   outBuffer.empty() ? nullptr : outBuffer.data());
     stmt.reset();
-    fb::commit(tx);
+    if (ownTransaction) {
+      fb::commit(*tx);
+    }
     return nullptr;
+  }
+
+  // The rows `sql` gives, counted by the engine in `tx`; nothing when the
+  // statement cannot be nested in a count (its rows are then counted by
+  // reading them). The derived table names its columns itself, so that
+  // unnamed or repeated result columns do not stop it.
+  std::optional<long long> countRows(const SharedTransaction& tx, const std::string& sql,
+                                     size_t columns, const std::vector<Value>& parameters) {
+    std::string names;
+    for (size_t i = 1; i <= columns; ++i) {
+      names += (i > 1 ? ", C" : "C") + std::to_string(i);
+    }
+    const std::string countSql = "SELECT COUNT(*) FROM (\n" + withoutTerminator(sql) +
+                                 "\n) AS QUILLFEN_COUNTED (" + names + ")";
+    fb::Status st;
+    fb::Statement stmt;
+    try {
+      stmt = prepare(tx, countSql);
+    } catch (const fb::FbException& e) {
+      try {
+        raiseFirebirdError(e, Error::Kind::Rejected);
+      } catch (const Error& error) {
+        if (error.kind() == Error::Kind::Rejected) {
+          return std::nullopt;
+        }
+        throw;
+      }
+    }
+    fb::Metadata out(stmt->getOutputMetadata(&st));
+    const FirebirdLayout layout = firebirdLayout(out.get());
+    FirebirdInput input(link_->get(), tx->get(), stmt.get(), parameters);
+    fb::ResultSet rs(
+        stmt->openCursor(&st, tx->get(), input.metadata(), input.buffer(), out.get(), 0));
+    std::vector<unsigned char> buffer(layout.messageLength);
+    if (rs->fetchNext(&st, buffer.data()) != Firebird::IStatus::RESULT_OK) {
+      return std::nullopt;
+    }
+    const Value n = firebirdRowValue(layout, 0, buffer.data(), nullptr);
+    const auto* count = std::get_if<std::int64_t>(&n);
+    return count ? std::optional<long long>(*count) : std::nullopt;
   }
 
   // Result descriptions carry the storage type of NUMERIC and DECIMAL columns
   // but not the precision they were declared with; the catalogue has it.
-  void addDeclaredPrecision(fb::Transaction& tx, FirebirdLayout& layout) {
-    for (FieldInfo& f : layout.fields) {
+  void addDeclaredPrecision(const SharedTransaction& tx, FirebirdLayout& layout) {
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      FieldInfo& f = layout.fields[i];
       NativeColumn& n = f.native;
-      const bool exact = (n.type == SQL_SHORT || n.type == SQL_LONG || n.type == SQL_INT64) &&
-                         (n.subType != 0 || n.scale != 0);
-      if (exact && !n.table.empty() && !n.column.empty()) {
+      if (layout.slots[i].decode == FirebirdDecode::Exact && !n.table.empty() &&
+          !n.column.empty()) {
         n.precision = declaredPrecision(tx, n.table, n.column);
+        describeFirebirdColumn(f);
       }
-      describeFirebirdAdoType(f);
     }
   }
 
-  int declaredPrecision(fb::Transaction& tx, const std::string& table, const std::string& column) {
+  int declaredPrecision(const SharedTransaction& tx, const std::string& table,
+                        const std::string& column) {
     const std::string sql =
         "SELECT f.RDB$FIELD_PRECISION FROM RDB$RELATION_FIELDS rf "
         "JOIN RDB$FIELDS f ON f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
         "WHERE rf.RDB$RELATION_NAME = " +
         sqlQuoted(table) + " AND rf.RDB$FIELD_NAME = " + sqlQuoted(column);
     fb::Status st;
-    Firebird::IAttachment* att = link_->get();
-    fb::Statement stmt(att->prepare(&st, tx.get(), static_cast<unsigned>(sql.size()), sql.c_str(),
-                                    kDialect, Firebird::IStatement::PREPARE_PREFETCH_METADATA));
+    fb::Statement stmt = prepare(tx, sql);
     fb::Metadata out(stmt->getOutputMetadata(&st));
-    FirebirdLayout layout = firebirdLayout(out.get());
-    fb::ResultSet rs(stmt->openCursor(&st, tx.get(), nullptr, nullptr, out.get(), 0));
+    const FirebirdLayout layout = firebirdLayout(out.get());
+    fb::ResultSet rs(stmt->openCursor(&st, tx->get(), nullptr, nullptr, out.get(), 0));
     std::vector<unsigned char> buffer(layout.messageLength);
-    int precision = 0;
-    if (rs->fetchNext(&st, buffer.data()) == Firebird::IStatus::RESULT_OK) {
-      const FirebirdSlot& slot = layout.slots[0];
-      if (*reinterpret_cast<const short*>(buffer.data() + slot.nullOffset) == 0) {
-        precision = *reinterpret_cast<const short*>(buffer.data() + slot.offset);
-      }
+    if (rs->fetchNext(&st, buffer.data()) != Firebird::IStatus::RESULT_OK) {
+      return 0;
     }
-    return precision;
+    const Value precision = firebirdRowValue(layout, 0, buffer.data(), nullptr);
+    const auto* digits = std::get_if<std::int64_t>(&precision);
+    return digits ? static_cast<int>(*digits) : 0;
   }
 
   std::shared_ptr<FirebirdLink> link_;
+  SharedTransaction explicit_;
 };
 
 }  // namespace
@@ -233,12 +349,7 @@ class FirebirdSession : public Session {
 std::unique_ptr<Session> openFirebird(const FirebirdLogin& login, const SessionOptions& options) {
   try {
     fb::Status st;
-    auto* builder = fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
-    struct Disposer {
-      Firebird::IXpbBuilder* b;
-      ~Disposer() { b->dispose(); }
-    } disposer{builder};
-
+    fb::XpbBuilder builder(fb::util()->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0));
     const std::string& user = login.uid.empty() ? login.user : login.uid;
     builder->insertString(&st, isc_dpb_user_name, user.c_str());
     builder->insertString(&st, isc_dpb_password, login.password.c_str());

@@ -2,34 +2,21 @@
 
 #include <charconv>
 #include <memory>
+#include <optional>
 
 #include "ado/Error.h"
 #include "ado/Session.h"
-#include "ado/mariadb/MariaDbColumns.h"
 #include "ado/mariadb/MariaDbError.h"
-#include "ado/mariadb/MariaDbValues.h"
+#include "ado/mariadb/MariaDbLink.h"
+#include "ado/mariadb/MariaDbParameters.h"
+#include "ado/mariadb/MariaDbRows.h"
+#include "ado/mariadb/MariaDbSnapshot.h"
 
 namespace ado::detail {
 namespace {
 
-struct MysqlCloser {
-  void operator()(MYSQL* m) const { mysql_close(m); }
-};
-struct ResultFreer {
-  void operator()(MYSQL_RES* r) const { mysql_free_result(r); }
-};
-using ResultHandle = std::unique_ptr<MYSQL_RES, ResultFreer>;
-
-// Owns the MYSQL handle. Shared by the session and the row sources reading
-// from it, so a result outlives an early Close of its connection.
-class MariaDbLink {
- public:
-  explicit MariaDbLink(MYSQL* m) : handle_(m) {}
-  MYSQL* get() const { return handle_.get(); }
-
- private:
-  std::unique_ptr<MYSQL, MysqlCloser> handle_;
-};
+// The server's largest network timeout (a year): what "no limit" comes to.
+constexpr long kLongestNetTimeout = 31536000;
 
 unsigned portNumber(const std::string& port) {
   if (port.empty()) {
@@ -47,70 +34,43 @@ unsigned seconds(long s) {
   return s > 0 ? static_cast<unsigned>(s) : 0u;
 }
 
-class MariaDbRows : public RowSource {
- public:
-  MariaDbRows(std::shared_ptr<MariaDbLink> link, ResultHandle result, bool stored)
-      : link_(std::move(link)), result_(std::move(result)), stored_(stored) {
-    const unsigned n = mysql_num_fields(result_.get());
-    const MYSQL_FIELD* fields = mysql_fetch_fields(result_.get());
-    columns_.reserve(n);
-    for (unsigned i = 0; i < n; ++i) {
-      columns_.push_back(mariaDbField(fields[i]));
-    }
-  }
-
-  const std::vector<FieldInfo>& columns() const override { return columns_; }
-
-  bool fetch(std::vector<Value>& row) override {
-    MYSQL_ROW cells = mysql_fetch_row(result_.get());
-    if (cells == nullptr) {
-      // A streamed result ends the same way whether it is complete or broke.
-      if (!stored_ && mysql_errno(link_->get()) != 0) {
-        raiseMariaDbError(link_->get(), Error::Kind::ConnectionLost);
-      }
-      return false;
-    }
-    const unsigned long* lengths = mysql_fetch_lengths(result_.get());
-    row.clear();
-    row.reserve(columns_.size());
-    for (size_t i = 0; i < columns_.size(); ++i) {
-      row.push_back(mariaDbCellValue(columns_[i].native, cells[i], lengths[i]));
-    }
-    return true;
-  }
-
-  long long count() const override {
-    return stored_ ? static_cast<long long>(mysql_num_rows(result_.get())) : -1;
-  }
-
- private:
-  std::shared_ptr<MariaDbLink> link_;  // declared first: freed after the result
-  ResultHandle result_;
-  bool stored_;
-  std::vector<FieldInfo> columns_;
-};
+// Run once per session, right after connecting: a backslash in a literal is
+// sent unchanged and a value a column cannot hold is refused, not clipped;
+// and the server waits for a reader as long as a command may take, so that
+// a streamed read survives the program pausing between rows.
+std::string sessionSetup(long commandTimeoutSeconds) {
+  std::string sql =
+      "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
+      "'NO_BACKSLASH_ESCAPES', 'STRICT_ALL_TABLES')";
+  const std::string wait =
+      std::to_string(commandTimeoutSeconds > 0 ? commandTimeoutSeconds : kLongestNetTimeout);
+  sql += ", net_write_timeout = GREATEST(@@SESSION.net_write_timeout, " + wait + ")";
+  sql += ", net_read_timeout = GREATEST(@@SESSION.net_read_timeout, " + wait + ")";
+  return sql;
+}
 
 class MariaDbSession : public Session {
  public:
   explicit MariaDbSession(std::shared_ptr<MariaDbLink> link) : link_(std::move(link)) {}
 
-  std::unique_ptr<RowSource> execute(const std::string& sql, bool clientCursor) override {
-    MYSQL* m = link_->get();
-    if (mysql_real_query(m, sql.data(), sql.size()) != 0) {
-      raiseMariaDbError(m, Error::Kind::Rejected);
+  ~MariaDbSession() override {
+    if (inTransaction_) {
+      // Fails harmlessly while a record set still streams; the server then
+      // rolls back when the connection ends.
+      mysql_rollback(link_->get());
     }
-    if (mysql_field_count(m) == 0) {
-      return nullptr;
+  }
+
+  std::unique_ptr<RowSource> execute(const std::string& sql, const std::vector<Value>& parameters,
+                                     bool counted) override {
+    if (parameters.empty() && !isQuery(sql)) {
+      return runText(sql, counted);
     }
-    ResultHandle result(clientCursor ? mysql_store_result(m) : mysql_use_result(m));
-    if (!result) {
-      raiseMariaDbError(m, Error::Kind::Rejected);
-    }
-    return std::make_unique<MariaDbRows>(link_, std::move(result), clientCursor);
+    return runPrepared(sql, parameters, counted);
   }
 
   std::vector<TableEntry> tables() override {
-    auto rows = execute(
+    auto rows = runText(
         "SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES "
         "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_TYPE, TABLE_NAME",
         true);
@@ -128,8 +88,127 @@ class MariaDbSession : public Session {
     return out;
   }
 
+  bool inTransaction() const override { return inTransaction_; }
+
+  void beginTransaction() override {
+    run("START TRANSACTION");
+    inTransaction_ = true;
+  }
+
+  void commit() override {
+    inTransaction_ = false;
+    if (mysql_commit(link_->get()) != 0) {
+      raiseMariaDbError(link_->get(), Error::Kind::Rejected);
+    }
+  }
+
+  void rollback() override {
+    inTransaction_ = false;
+    if (mysql_rollback(link_->get()) != 0) {
+      raiseMariaDbError(link_->get(), Error::Kind::Rejected);
+    }
+  }
+
  private:
+  void run(const std::string& sql) {
+    if (mysql_real_query(link_->get(), sql.data(), sql.size()) != 0) {
+      raiseMariaDbError(link_->get(), Error::Kind::Rejected);
+    }
+  }
+
+  // Statements that are not queries, through the text protocol: their rows
+  // (SHOW TABLES and the like) are few, and read whole when `whole`.
+  std::unique_ptr<RowSource> runText(const std::string& sql, bool whole) {
+    MYSQL* m = link_->get();
+    run(sql);
+    if (mysql_field_count(m) == 0) {
+      return nullptr;
+    }
+    ResultHandle result(whole ? mysql_store_result(m) : mysql_use_result(m));
+    if (!result) {
+      raiseMariaDbError(m, Error::Kind::Rejected);
+    }
+    auto rows = std::make_unique<MariaDbTextRows>(link_, std::move(result), whole);
+    if (whole) {
+      return rows;
+    }
+    return std::make_unique<LookaheadRows>(std::move(rows));
+  }
+
+  StatementHandle prepare(const std::string& sql) {
+    StatementHandle stmt(mysql_stmt_init(link_->get()));
+    if (!stmt) {
+      raiseMariaDbError(link_->get(), Error::Kind::Rejected);
+    }
+    if (mysql_stmt_prepare(stmt.get(), sql.data(), static_cast<unsigned long>(sql.size())) != 0) {
+      raiseMariaDbError(stmt.get(), Error::Kind::Rejected);
+    }
+    return stmt;
+  }
+
+  // Queries and statements with parameters, through prepared statements.
+  std::unique_ptr<RowSource> runPrepared(const std::string& sql,
+                                         const std::vector<Value>& parameters, bool counted) {
+    const bool countFirst = counted && isQuery(sql);
+    std::unique_ptr<MariaDbSnapshot> snapshot;
+    if (countFirst && MariaDbSnapshot::possible(link_->get())) {
+      snapshot = std::make_unique<MariaDbSnapshot>(link_);
+    }
+    StatementHandle stmt = prepare(sql);
+    std::optional<long long> count;
+    if (countFirst && mysql_stmt_field_count(stmt.get()) > 0) {
+      count = countRows(sql, parameters);
+    }
+    {
+      MariaDbParameters bound(stmt.get(), parameters);
+      if (mysql_stmt_execute(stmt.get()) != 0) {
+        raiseMariaDbError(stmt.get(), Error::Kind::Rejected);
+      }
+    }
+    if (mysql_stmt_field_count(stmt.get()) == 0) {
+      return nullptr;  // the snapshot, if any, ends here
+    }
+    auto rows = std::make_unique<MariaDbStatementRows>(link_, std::move(stmt), count.value_or(-1),
+                                                       std::move(snapshot));
+    if (counted && !count) {
+      // The rows could not be counted where they are (a query whose result
+      // cannot be nested, say): read them whole to count them.
+      return MemoryRows::readAll(*rows);
+    }
+    return std::make_unique<LookaheadRows>(std::move(rows));
+  }
+
+  // The rows `sql` gives, counted by the server; nothing when the statement
+  // cannot be nested in a count.
+  std::optional<long long> countRows(const std::string& sql, const std::vector<Value>& parameters) {
+    const std::string countSql =
+        "SELECT COUNT(*) FROM (\n" + withoutTerminator(sql) + "\n) AS quillfen_counted";
+    StatementHandle stmt;
+    try {
+      stmt = prepare(countSql);
+    } catch (const Error& e) {
+      if (e.kind() == Error::Kind::Rejected) {
+        return std::nullopt;
+      }
+      throw;
+    }
+    MariaDbParameters bound(stmt.get(), parameters);
+    if (mysql_stmt_execute(stmt.get()) != 0) {
+      raiseMariaDbError(stmt.get(), Error::Kind::Rejected);
+    }
+    unsigned long long n = 0;
+    MYSQL_BIND result{};
+    result.buffer_type = MYSQL_TYPE_LONGLONG;
+    result.buffer = &n;
+    result.is_unsigned = 1;
+    if (mysql_stmt_bind_result(stmt.get(), &result) != 0 || mysql_stmt_fetch(stmt.get()) != 0) {
+      raiseMariaDbError(stmt.get(), Error::Kind::Rejected);
+    }
+    return static_cast<long long>(n);
+  }
+
   std::shared_ptr<MariaDbLink> link_;
+  bool inTransaction_ = false;
 };
 
 }  // namespace
@@ -156,6 +235,11 @@ std::unique_ptr<Session> openMariaDb(const MySqlLogin& login, const SessionOptio
     mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &commandTimeout);
     mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &commandTimeout);
   }
+  // A value longer than its buffer must be reported, or it would arrive cut short.
+  my_bool reportTruncation = 1;
+  mysql_optionsv(m, MYSQL_REPORT_DATA_TRUNCATION, &reportTruncation);
+  const std::string setup = sessionSetup(options.commandTimeoutSeconds);
+  mysql_optionsv(m, MYSQL_INIT_COMMAND, setup.c_str());
 
   const unsigned port = portNumber(login.port);
   const char* database = login.database.empty() ? nullptr : login.database.c_str();

@@ -88,11 +88,12 @@ TEST_F(FirebirdTypes, ValuesArriveExactly) {
     EXPECT_EQ(f.Item("SMALL_N").Value(), Value(Decimal{"-0.5"}));
     EXPECT_EQ(f.Item("G").Value(), Value(0.1));
     EXPECT_EQ(f.Item("F").Value(), Value(1.5f));
-    // Under the NONE connection character set each column comes in its own.
+    // Under the NONE connection character set each column comes in its own,
+    // and is read as UTF-8.
     EXPECT_EQ(f.Item("V").Value(), Value(Text{"Zo\xC3\xAB \xF0\x9F\x98\x80 O'Brien"}));
     EXPECT_EQ(f.Item("C").Value(), Value(Text{"\xC3\xA4"
                                               "b   "}));  // CHAR(5): five characters
-    EXPECT_EQ(f.Item("W").Value(), Value(Text{"caf\xE9"}));
+    EXPECT_EQ(f.Item("W").Value(), Value(Text{"caf\xC3\xA9"}));
     EXPECT_EQ(f.Item("O").Value(), Value(Bytes{std::string("\x00\xFF\x00\x01", 4)}));
     EXPECT_EQ(f.Item("TX").Value(), Value(Text{"long text"}));
     EXPECT_EQ(f.Item("BL").Value(), Value(Bytes{std::string("\x00\x01\x02", 3)}));
@@ -126,12 +127,13 @@ TEST_F(FirebirdTypes, FieldsDescribeTheirColumns) {
   EXPECT_EQ(f.Item("SMALL_N").Precision(), 4);
   EXPECT_EQ(f.Item("SMALL_N").NumericScale(), 1);
   EXPECT_EQ(f.Item("B").Type(), adBigInt);
-  EXPECT_EQ(f.Item("V").Type(), adVarChar);
+  EXPECT_EQ(f.Item("V").Type(), adVarWChar);  // UTF8
   EXPECT_EQ(f.Item("V").DefinedSize(), 20);
   EXPECT_EQ(f.Item("V").native().charset, "UTF8");
   EXPECT_EQ(f.Item("W").native().charset, "WIN1252");
   EXPECT_EQ(f.Item("W").DefinedSize(), 10);
-  EXPECT_EQ(f.Item("C").Type(), adChar);
+  EXPECT_EQ(f.Item("C").Type(), adWChar);
+  EXPECT_EQ(f.Item("W").Type(), adVarChar);
   EXPECT_EQ(f.Item("O").Type(), adVarBinary);
   EXPECT_EQ(f.Item("TX").Type(), adLongVarChar);
   EXPECT_EQ(f.Item("BL").Type(), adLongVarBinary);
@@ -148,10 +150,14 @@ TEST(Firebird, LargeBlobsArriveWhole) {
   createFirebirdDatabase(path, {"CREATE TABLE big (tx BLOB SUB_TYPE TEXT)"});
   Connection c;
   c.Open(loginFor(path));
-  // 200,000 characters built on the server, far beyond one blob segment.
+  // 200,000 characters built on the server, far beyond one blob segment: an
+  // 8,000-character piece, then the blob from 25 of them (each step copies
+  // the blob, so few, long steps).
   c.Execute(
-      "EXECUTE BLOCK AS DECLARE b BLOB SUB_TYPE TEXT = ''; DECLARE i INTEGER = 0; BEGIN "
-      "WHILE (i < 20000) DO BEGIN b = b || '0123456789'; i = i + 1; END "
+      "EXECUTE BLOCK AS DECLARE b BLOB SUB_TYPE TEXT = ''; DECLARE s VARCHAR(8000) = '';"
+      " DECLARE i INTEGER = 0; BEGIN "
+      "WHILE (i < 800) DO BEGIN s = s || '0123456789'; i = i + 1; END i = 0; "
+      "WHILE (i < 25) DO BEGIN b = b || s; i = i + 1; END "
       "INSERT INTO big VALUES (:b); END");
   auto rs = c.Execute("SELECT tx FROM big");
   const std::string text = toText(rs->Fields()[0].Value());

@@ -1,66 +1,69 @@
-// Reading cells into values, writing values as text, and naming native column
-// types with ADO type codes: pure functions, checked against tables of cases.
+// Pure functions of the layer, checked against tables of cases: text-protocol
+// cells into values, values as text, Firebird character sets into UTF-8, and
+// the statement text a client-side cursor counts.
 #include <gtest/gtest.h>
-#include <ibase.h>
-#include <mysql.h>
 
-#include "ado/AdoTypes.h"
+#include "AdoTestSupport.h"
+#include "ado/Session.h"
 #include "ado/Value.h"
-#include "ado/firebird/FirebirdValues.h"
-#include "ado/mariadb/MariaDbValues.h"
+#include "ado/firebird/FirebirdCharsets.h"
+#include "ado/firebird/FirebirdTypes.h"
+#include "ado/mariadb/MariaDbTypes.h"
 
 namespace {
 
 using namespace ado;
+using detail::MariaDbDecode;
 
-NativeColumn mysqlColumn(int type, bool isUnsigned = false, bool binary = false) {
-  NativeColumn c;
-  c.type = type;
-  c.isUnsigned = isUnsigned;
-  c.isBinary = binary;
-  c.isText = !binary;
+detail::MariaDbColumn column(MariaDbDecode decode, bool isUnsigned = false) {
+  detail::MariaDbColumn c;
+  c.decode = decode;
+  c.info.native.isUnsigned = isUnsigned;
   return c;
 }
 
-Value cell(const NativeColumn& c, const std::string& s) {
-  return detail::mariaDbCellValue(c, s.data(), static_cast<unsigned long>(s.size()));
+Value cell(const detail::MariaDbColumn& c, const std::string& s) {
+  return detail::mariaDbTextValue(c, s.data(), static_cast<unsigned long>(s.size()));
 }
 
 TEST(MariaDbCells, NullIsNotTheEmptyText) {
-  const NativeColumn text = mysqlColumn(MYSQL_TYPE_VAR_STRING);
-  EXPECT_EQ(detail::mariaDbCellValue(text, nullptr, 0), Value(Null{}));
+  const auto text = column(MariaDbDecode::Text);
+  EXPECT_EQ(detail::mariaDbTextValue(text, nullptr, 0), Value(Null{}));
   EXPECT_EQ(cell(text, ""), Value(Text{""}));
 }
 
+// Statements that are not queries (SHOW and the like) come as text.
 TEST(MariaDbCells, EachKindReadsExactly) {
   struct Case {
-    NativeColumn column;
+    detail::MariaDbColumn column;
     std::string cell;
     Value expected;
   };
   const Case cases[] = {
-      {mysqlColumn(MYSQL_TYPE_LONGLONG), "-9223372036854775808", Value(std::int64_t{INT64_MIN})},
-      {mysqlColumn(MYSQL_TYPE_LONGLONG, true), "18446744073709551615",
+      {column(MariaDbDecode::Integer), "-9223372036854775808", Value(std::int64_t{INT64_MIN})},
+      {column(MariaDbDecode::Integer, true), "18446744073709551615",
        Value(std::uint64_t{UINT64_MAX})},
-      {mysqlColumn(MYSQL_TYPE_TINY), "-128", Value(std::int64_t{-128})},
-      {mysqlColumn(MYSQL_TYPE_NEWDECIMAL), "-0.10", Value(Decimal{"-0.10"})},
-      {mysqlColumn(MYSQL_TYPE_DOUBLE), "0.1", Value(0.1)},
-      {mysqlColumn(MYSQL_TYPE_FLOAT), "3.14", Value(3.14f)},
-      {mysqlColumn(MYSQL_TYPE_DATE), "2021-08-31", Value(Date{2021, 8, 31})},
-      {mysqlColumn(MYSQL_TYPE_DATETIME), "2021-08-31 23:59:58.5",
+      {column(MariaDbDecode::Decimal), "-0.10", Value(Decimal{"-0.10"})},
+      {column(MariaDbDecode::Double), "0.1", Value(0.1)},
+      {column(MariaDbDecode::Float), "3.14", Value(3.14f)},
+      {column(MariaDbDecode::Date), "2021-08-31", Value(Date{2021, 8, 31})},
+      {column(MariaDbDecode::DateTime), "2021-08-31 23:59:58.5",
        Value(DateTime{{2021, 8, 31}, {false, 23, 59, 58, 500000}})},
-      {mysqlColumn(MYSQL_TYPE_TIME), "-838:59:59", Value(Time{true, 838, 59, 59, 0})},
-      {mysqlColumn(MYSQL_TYPE_TIME), "12:00:00.000001", Value(Time{false, 12, 0, 0, 1})},
-      // A zero date keeps its zeros; a malformed one keeps its text.
-      {mysqlColumn(MYSQL_TYPE_DATETIME), "0000-00-00 00:00:00",
-       Value(DateTime{{0, 0, 0}, {false, 0, 0, 0, 0}})},
-      {mysqlColumn(MYSQL_TYPE_DATE), "2021-8-31", Value(Text{"2021-8-31"})},
-      {mysqlColumn(MYSQL_TYPE_BLOB, false, true), std::string("a\0b", 3),
-       Value(Bytes{std::string("a\0b", 3)})},
-      {mysqlColumn(MYSQL_TYPE_BLOB), "O'Brien \xF0\x9F\x98\x80",
+      {column(MariaDbDecode::Time), "-838:59:59", Value(Time{true, 838, 59, 59, 0})},
+      {column(MariaDbDecode::Time), "12:00:00.000001", Value(Time{false, 12, 0, 0, 1})},
+      // Zero dates, and dates with a zero month or day, are no dates: null.
+      {column(MariaDbDecode::DateTime), "0000-00-00 00:00:00", Value(Null{})},
+      {column(MariaDbDecode::Date), "0000-00-00", Value(Null{})},
+      {column(MariaDbDecode::Date), "2021-00-15", Value(Null{})},
+      {column(MariaDbDecode::Date), "2021-05-00", Value(Null{})},
+      {column(MariaDbDecode::Date), "0000-01-01", Value(Date{0, 1, 1})},
+      // A malformed cell keeps its text.
+      {column(MariaDbDecode::Date), "2021-8-31", Value(Text{"2021-8-31"})},
+      {column(MariaDbDecode::Bytes), std::string("a\0b", 3), Value(Bytes{std::string("a\0b", 3)})},
+      {column(MariaDbDecode::Text), "O'Brien \xF0\x9F\x98\x80",
        Value(Text{"O'Brien \xF0\x9F\x98\x80"})},
-      {mysqlColumn(MYSQL_TYPE_BIT, false, true), std::string("\x01", 1),
-       Value(Bytes{std::string("\x01", 1)})},
+      {column(MariaDbDecode::Boolean), std::string("\x01", 1), Value(true)},
+      {column(MariaDbDecode::Boolean), std::string("\x00", 1), Value(false)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cell(c.column, c.cell), c.expected) << "cell " << c.cell;
@@ -87,96 +90,50 @@ TEST(ValueText, PlainForms) {
   EXPECT_EQ(toText(Time{false, 9, 5, 0, 120000}), "09:05:00.120000");
 }
 
-FieldInfo described(NativeColumn n, void (*describe)(FieldInfo&)) {
-  FieldInfo f;
-  f.native = std::move(n);
-  describe(f);
-  return f;
-}
-
-TEST(AdoTypeCodes, MySqlColumns) {
+// Every single-byte character set reads each of its bytes; a byte the set
+// does not define reads as Latin-1 would read it.
+TEST(FirebirdCharsets, TextArrivesAsUtf8) {
   struct Case {
-    const char* what;
-    NativeColumn n;
-    int type;
-    long long size;
-  };
-  auto col = [](int type, long long bytes, long long chars, bool u, bool bin) {
-    NativeColumn n;
-    n.type = type;
-    n.lengthBytes = bytes;
-    n.lengthChars = chars;
-    n.isUnsigned = u;
-    n.isBinary = bin;
-    n.isText = !bin;
-    return n;
+    const char* charset;
+    int id;
+    std::string bytes;
+    std::string utf8;
   };
   const Case cases[] = {
-      {"INT", col(MYSQL_TYPE_LONG, 11, 0, false, false), adInteger, 4},
-      {"INT UNSIGNED", col(MYSQL_TYPE_LONG, 10, 0, true, false), adUnsignedInt, 4},
-      {"BIGINT", col(MYSQL_TYPE_LONGLONG, 20, 0, false, false), adBigInt, 8},
-      {"TINYINT", col(MYSQL_TYPE_TINY, 4, 0, false, false), adTinyInt, 1},
-      {"VARCHAR(40) utf8mb4", col(MYSQL_TYPE_VAR_STRING, 160, 40, false, false), adVarWChar, 40},
-      {"VARBINARY(16)", col(MYSQL_TYPE_VAR_STRING, 16, 16, false, true), adVarBinary, 16},
-      {"TEXT", col(MYSQL_TYPE_BLOB, 262140, 65535, false, false), adLongVarWChar, 65535},
-      {"LONGBLOB", col(MYSQL_TYPE_BLOB, 4294967295LL, 4294967295LL, false, true), adLongVarBinary,
-       2147483647},
-      {"DATE", col(MYSQL_TYPE_DATE, 10, 0, false, false), adDBDate, 6},
-      {"DATETIME", col(MYSQL_TYPE_DATETIME, 19, 0, false, false), adDBTimeStamp, 16},
-      {"TIME", col(MYSQL_TYPE_TIME, 10, 0, false, false), adDBTime, 6},
-      {"DOUBLE", col(MYSQL_TYPE_DOUBLE, 22, 0, false, false), adDouble, 8},
-      {"FLOAT", col(MYSQL_TYPE_FLOAT, 12, 0, false, false), adSingle, 4},
-      {"BIT(1)", col(MYSQL_TYPE_BIT, 1, 0, false, true), adBoolean, 2},
+      {"WIN1252", 53, "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},
+      {"WIN1252 undefined 0x81", 53, "a\x81z", "a\xC2\x81z"},
+      {"ISO8859_1", 21, "\xFF", "\xC3\xBF"},
+      {"ISO8859_2", 22, "\xB1", "\xC4\x85"},
+      {"WIN1251", 52, "\xC6", "\xD0\x96"},
+      {"DOS866", 48, "\x86", "\xD0\x96"},
+      {"KOI8R", 63, "\xF6", "\xD0\x96"},
+      {"DOS437", 10, "\x82", "\xC3\xA9"},
+      {"ASCII above 0x7F", 2, "a\xE9", "a\xC3\xA9"},
+      {"SJIS_0208", 5, "\x93\xFA\x96\x7B", "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"SJIS_0208 cut off", 5, "a\x93", "a\xC2\x93"},
+      {"UTF8", 4, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"UNICODE_FSS", 3, "\xC3\xA9", "\xC3\xA9"},
+      {"NONE", 0, std::string("\xE9\x00", 2), std::string("\xE9\x00", 2)},
+      {"OCTETS", 1, std::string("\x00\xFF", 2), std::string("\x00\xFF", 2)},
+      {"unknown", 250, "\xE9", "\xC3\xA9"},
   };
   for (const Case& c : cases) {
-    const FieldInfo f = described(c.n, describeMySqlAdoType);
-    EXPECT_EQ(f.type, c.type) << c.what;
-    EXPECT_EQ(f.definedSize, c.size) << c.what;
+    EXPECT_EQ(detail::firebirdTextToUtf8(c.id, c.bytes), c.utf8) << c.charset;
   }
-  NativeColumn decimal = col(MYSQL_TYPE_NEWDECIMAL, 14, 0, false, false);
-  decimal.precision = 12;
-  decimal.scale = 2;
-  const FieldInfo d = described(decimal, describeMySqlAdoType);
-  EXPECT_EQ(d.type, adNumeric);
-  EXPECT_EQ(d.precision, 12);
-  EXPECT_EQ(d.numericScale, 2);
 }
 
-TEST(AdoTypeCodes, FirebirdColumns) {
-  struct Case {
-    const char* what;
-    int type, subType, scale, precision;
-    bool text;
-    int expected;
-    int expectedPrecision;
-  };
-  const Case cases[] = {
-      {"SMALLINT", SQL_SHORT, 0, 0, 0, false, adSmallInt, 5},
-      {"INTEGER", SQL_LONG, 0, 0, 0, false, adInteger, 10},
-      {"BIGINT", SQL_INT64, 0, 0, 0, false, adBigInt, 19},
-      {"NUMERIC(12,2)", SQL_INT64, 1, 2, 12, false, adNumeric, 12},
-      {"DECIMAL(9,2) precision unknown", SQL_LONG, 2, 2, 0, false, adNumeric, 9},
-      {"NUMERIC(4,0)", SQL_SHORT, 1, 0, 4, false, adNumeric, 4},
-      {"DOUBLE PRECISION", SQL_DOUBLE, 0, 0, 0, false, adDouble, 15},
-      {"TIMESTAMP", SQL_TIMESTAMP, 0, 4, 0, false, adDBTimeStamp, 19},
-      {"BLOB SUB_TYPE TEXT", SQL_BLOB, 1, 0, 0, true, adLongVarChar, 255},
-      {"BLOB binary", SQL_BLOB, 0, 0, 0, false, adLongVarBinary, 255},
-      {"BOOLEAN", SQL_BOOLEAN, 0, 0, 0, false, adBoolean, 255},
-      {"VARCHAR", SQL_VARYING, 0, 0, 0, true, adVarChar, 255},
-      {"CHAR", SQL_TEXT, 0, 0, 0, true, adChar, 255},
-  };
-  for (const Case& c : cases) {
-    NativeColumn n;
-    n.type = c.type;
-    n.subType = c.subType;
-    n.scale = c.scale;
-    n.precision = c.precision;
-    n.isText = c.text;
-    n.isBinary = !c.text;
-    const FieldInfo f = described(n, describeFirebirdAdoType);
-    EXPECT_EQ(f.type, c.expected) << c.what;
-    EXPECT_EQ(f.precision, c.expectedPrecision) << c.what;
+TEST(StatementText, QueriesAreToldFromOtherStatements) {
+  for (const char* query : {"SELECT 1", "  select * from t", "(SELECT 1) UNION (SELECT 2)",
+                            "WITH a AS (SELECT 1) SELECT * FROM a", "/* note */ SELECT 1",
+                            "-- note\nSELECT 1", "VALUES (1)"}) {
+    EXPECT_TRUE(detail::isQuery(query)) << query;
   }
+  for (const char* other : {"SHOW TABLES;", "INSERT INTO t SELECT 1", "SELECTED",
+                            "EXPLAIN SELECT 1", "CALL p()", "", "UPDATE t SET a = 1"}) {
+    EXPECT_FALSE(detail::isQuery(other)) << other;
+  }
+  EXPECT_EQ(detail::withoutTerminator("SELECT 1 ; \n;"), "SELECT 1");
+  EXPECT_EQ(detail::withoutTerminator("SELECT ';'"), "SELECT ';'");
 }
 
 }  // namespace

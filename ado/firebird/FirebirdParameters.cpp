@@ -1,0 +1,200 @@
+#include "ado/firebird/FirebirdParameters.h"
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "ado/Error.h"
+
+namespace ado::detail {
+namespace {
+
+constexpr unsigned kNone = 0;
+constexpr unsigned kOctets = 1;
+constexpr unsigned kUtf8 = 4;
+constexpr int kTextBlob = 1;
+constexpr int kBinaryBlob = 0;
+// The longest VARCHAR value a message can carry; longer ones go as blobs.
+constexpr size_t kLongestString = 32765;
+constexpr unsigned kSegment = 32768;
+
+// How one value travels in the message.
+struct Wire {
+  unsigned type = SQL_VARYING;
+  int subType = 0;
+  unsigned length = 0;
+  int scale = 0;
+  unsigned charset = kNone;
+  bool isNull = false;
+  std::string data;            // text and bytes (VARCHAR or blob content)
+  unsigned char number[16]{};  // fixed-size values, `length` bytes
+};
+
+Wire string(std::string bytes, unsigned charset) {
+  Wire w;
+  w.charset = charset;
+  if (bytes.size() > kLongestString) {
+    w.type = SQL_BLOB;
+    w.subType = charset == kOctets ? kBinaryBlob : kTextBlob;
+    w.length = sizeof(ISC_QUAD);
+  } else {
+    w.type = SQL_VARYING;
+    w.length = static_cast<unsigned>(std::max<size_t>(bytes.size(), 1));
+  }
+  w.data = std::move(bytes);
+  return w;
+}
+
+template <class T>
+Wire fixed(unsigned type, T value) {
+  Wire w;
+  w.type = type;
+  static_assert(sizeof value <= sizeof w.number);
+  w.length = sizeof value;
+  std::memcpy(w.number, &value, sizeof value);
+  return w;
+}
+
+bool dateFits(const Date& d) {
+  return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+         d.day <= 31;
+}
+
+bool timeFits(const Time& t) {
+  return !t.negative && t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 &&
+         t.second >= 0 && t.second < 60 && t.microsecond >= 0 && t.microsecond < 1000000;
+}
+
+ISC_DATE encodeDate(const Date& d) {
+  return fb::util()->encodeDate(static_cast<unsigned>(d.year), static_cast<unsigned>(d.month),
+                                static_cast<unsigned>(d.day));
+}
+
+// Firebird keeps ten-thousandths of a second; finer digits are dropped.
+ISC_TIME encodeTime(const Time& t) {
+  return fb::util()->encodeTime(static_cast<unsigned>(t.hour), static_cast<unsigned>(t.minute),
+                                static_cast<unsigned>(t.second),
+                                static_cast<unsigned>(t.microsecond / 100));
+}
+
+// `described` is the character set of the column the marker stands for.
+Wire wireFor(const Value& value, unsigned described) {
+  return std::visit(
+      [&](const auto& v) -> Wire {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, Null>) {
+          Wire w = string({}, kNone);
+          w.isNull = true;
+          return w;
+        } else if constexpr (std::is_same_v<T, bool>) {
+          return fixed<FB_BOOLEAN>(SQL_BOOLEAN, v ? FB_TRUE : FB_FALSE);
+        } else if constexpr (std::is_same_v<T, std::int64_t>) {
+          return fixed<ISC_INT64>(SQL_INT64, v);
+        } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+          if (v <= static_cast<std::uint64_t>(std::numeric_limits<ISC_INT64>::max())) {
+            return fixed<ISC_INT64>(SQL_INT64, static_cast<ISC_INT64>(v));
+          }
+          return string(toText(value), kNone);  // the engine decides whether it fits
+        } else if constexpr (std::is_same_v<T, float>) {
+          return fixed<float>(SQL_FLOAT, v);
+        } else if constexpr (std::is_same_v<T, double>) {
+          return fixed<double>(SQL_DOUBLE, v);
+        } else if constexpr (std::is_same_v<T, Decimal>) {
+          // The engine reads the digits itself: exact, or refused when too many.
+          return string(v.text, kNone);
+        } else if constexpr (std::is_same_v<T, Text>) {
+          // UTF-8, which the engine turns into the column's character set.
+          // NONE and OCTETS columns take the bytes as they are.
+          const bool raw = described == kNone || described == kOctets;
+          return string(v.bytes, raw ? described : kUtf8);
+        } else if constexpr (std::is_same_v<T, Bytes>) {
+          return string(v.bytes, kOctets);
+        } else if constexpr (std::is_same_v<T, Date>) {
+          if (!dateFits(v)) {
+            return string(toText(value), kNone);  // for the engine to refuse in its words
+          }
+          return fixed<ISC_DATE>(SQL_TYPE_DATE, encodeDate(v));
+        } else if constexpr (std::is_same_v<T, Time>) {
+          if (!timeFits(v)) {
+            return string(toText(value), kNone);
+          }
+          return fixed<ISC_TIME>(SQL_TYPE_TIME, encodeTime(v));
+        } else if constexpr (std::is_same_v<T, DateTime>) {
+          if (!dateFits(v.date) || !timeFits(v.time)) {
+            return string(toText(value), kNone);
+          }
+          ISC_TIMESTAMP ts{encodeDate(v.date), encodeTime(v.time)};
+          return fixed<ISC_TIMESTAMP>(SQL_TIMESTAMP, ts);
+        }
+      },
+      value);
+}
+
+ISC_QUAD writeBlob(Firebird::IAttachment* att, Firebird::ITransaction* tx,
+                   const std::string& data) {
+  fb::Status st;
+  ISC_QUAD id{};
+  fb::Blob blob(att->createBlob(&st, tx, &id, 0, nullptr));
+  for (size_t at = 0; at < data.size(); at += kSegment) {
+    const auto piece = static_cast<unsigned>(std::min<size_t>(kSegment, data.size() - at));
+    blob->putSegment(&st, piece, data.data() + at);
+  }
+  blob->close(&st);
+  blob.forget();  // a successful close releases the blob
+  return id;
+}
+
+}  // namespace
+
+FirebirdInput::FirebirdInput(Firebird::IAttachment* att, Firebird::ITransaction* tx,
+                             Firebird::IStatement* stmt, const std::vector<Value>& values) {
+  fb::Status st;
+  fb::Metadata described(stmt->getInputMetadata(&st));
+  const unsigned markers = described ? described->getCount(&st) : 0;
+  if (markers != values.size()) {
+    throw Error(Error::Kind::Usage, "The statement has " + std::to_string(markers) +
+                                        " parameter markers but " + std::to_string(values.size()) +
+                                        " values were given.");
+  }
+  if (markers == 0) {
+    return;
+  }
+  std::vector<Wire> wires;
+  wires.reserve(values.size());
+  fb::MetadataBuilder builder(described->getBuilder(&st));
+  for (unsigned i = 0; i < markers; ++i) {
+    wires.push_back(wireFor(values[i], described->getCharSet(&st, i)));
+    const Wire& w = wires.back();
+    builder->setType(&st, i, w.type | 1u);  // the odd type code: the value may be null
+    builder->setSubType(&st, i, w.subType);
+    builder->setLength(&st, i, w.length);
+    builder->setScale(&st, i, w.scale);
+    builder->setCharSet(&st, i, w.charset);
+  }
+  meta_ = fb::Metadata(builder->getMetadata(&st));
+  buffer_.assign(meta_->getMessageLength(&st), 0);
+  for (unsigned i = 0; i < markers; ++i) {
+    const Wire& w = wires[i];
+    unsigned char* at = buffer_.data() + meta_->getOffset(&st, i);
+    const std::int16_t nullFlag = w.isNull ? -1 : 0;
+    std::memcpy(buffer_.data() + meta_->getNullOffset(&st, i), &nullFlag, sizeof nullFlag);
+    if (w.isNull) {
+      continue;
+    }
+    if (w.type == SQL_BLOB) {
+      const ISC_QUAD id = writeBlob(att, tx, w.data);
+      std::memcpy(at, &id, sizeof id);
+    } else if (w.type == SQL_VARYING) {
+      const auto length = static_cast<std::uint16_t>(w.data.size());
+      std::memcpy(at, &length, sizeof length);
+      std::memcpy(at + sizeof length, w.data.data(), w.data.size());
+    } else {
+      std::memcpy(at, w.number, w.length);
+    }
+  }
+}
+
+}  // namespace ado::detail
