@@ -55,7 +55,8 @@ struct NativeColumn {
   std::string typeName;       // e.g. "VARCHAR", "NUMERIC", "BLOB SUB_TYPE TEXT"
   long long lengthBytes = 0;  // declared length in bytes
   long long lengthChars = 0;  // declared length in characters (text types)
-  int precision = 0;          // declared precision (exact numerics), 0 when not known
+  int precision = 0;          // declared precision (exact numerics; MySQL BIT: its bits), 0 when
+                              // not known
   int scale = 0;              // digits after the decimal point (exact numerics, fractions)
   bool isUnsigned = false;
   bool isBinary = false;  // bytes, not characters

@@ -1,9 +1,9 @@
 #include "ado/firebird/FirebirdCharsets.h"
 
-#include <errno.h>
 #include <iconv.h>
 
 #include <array>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>

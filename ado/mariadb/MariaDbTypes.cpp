@@ -1,5 +1,6 @@
 #include "ado/mariadb/MariaDbTypes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>

@@ -178,6 +178,7 @@ TEST(Firebird, StatementsCommitAndRejectionsCarryTheEnginesMessage) {
       FAIL() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(e.kind(), Error::Kind::Rejected);
+      EXPECT_EQ(e.code(), 335544334);  // isc_convert_error
       EXPECT_NE(e.description().find("conversion error"), std::string::npos) << e.description();
     }
   }

@@ -79,6 +79,7 @@ TEST(MariaDb, RejectedStatementsAndLostConnectionsAreToldApart) {
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.kind(), Error::Kind::Rejected);
+    EXPECT_EQ(e.code(), 1146);  // ER_NO_SUCH_TABLE
     EXPECT_NE(e.description().find("no_such_table' doesn't exist"), std::string::npos)
         << e.description();
   }
@@ -92,6 +93,8 @@ TEST(MariaDb, RejectedStatementsAndLostConnectionsAreToldApart) {
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_EQ(e.kind(), Error::Kind::ConnectionLost) << e.description();
+    // CR_SERVER_LOST, or CR_SERVER_GONE_ERROR when the library noticed earlier.
+    EXPECT_TRUE(e.code() == 2013 || e.code() == 2006) << e.code();
   }
 }
 
