@@ -57,8 +57,25 @@ bool Routine::test(int label, const std::function<bool()>& condition) {
   }
 }
 
+void Routine::quoteStatement(const QString* sql) {
+  sql_ = sql == nullptr ? std::function<QString()>() : [sql] { return *sql; };
+}
+
+void Routine::quoteStatement(const std::string* utf8Sql) {
+  sql_ = utf8Sql == nullptr ? std::function<QString()>()
+                            : [utf8Sql] { return QString::fromStdString(*utf8Sql); };
+}
+
 void Routine::report(int label) {
-  const QString message = ErrorReportMessage(CurrentFailureDescription(), id_, label, sql_);
+  reportFailure(label, CurrentFailureDescription());
+}
+
+void Routine::reportFailure(int label, const QString& description) {
+  QString sql;
+  if (sql_) {
+    sql = sql_();
+  }
+  const QString message = ErrorReportMessage(description, id_, label, sql_ ? &sql : nullptr);
   ++reports_;
   dialogs().message(window_, message, QStringLiteral("Application Error"), Buttons::Ok,
                     Icon::Warning);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -35,8 +36,14 @@ class Routine {
   bool test(int label, const std::function<bool()>& condition);
 
   // The statement text the report quotes ("sql: ..."); the transfers point
-  // this at the text they are building.
-  void quoteStatement(const QString* sql) { sql_ = sql; }
+  // this at the text they are building. The text is read when a report is
+  // shown.
+  void quoteStatement(const QString* sql);
+  void quoteStatement(const std::string* utf8Sql);
+
+  // Shows the report for a failure the routine caught itself: `description`
+  // in place of the failure's own text.
+  void reportFailure(int label, const QString& description);
 
   const QString& id() const { return id_; }
   int reportsShown() const { return reports_; }
@@ -46,7 +53,7 @@ class Routine {
 
   QWidget* window_;
   QString id_;
-  const QString* sql_ = nullptr;
+  std::function<QString()> sql_;
   int reports_ = 0;
 };
 

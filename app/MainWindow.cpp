@@ -20,6 +20,11 @@ std::function<void()>& endProgram() {
   return end;
 }
 
+bool& endRequested() {
+  static bool requested = false;
+  return requested;
+}
+
 // A .cur file names its hot spot (the fingertip) in its directory entry, which
 // Qt's reader does not pass on.
 QPoint cursorHotSpot(const QString& path) {
@@ -94,10 +99,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void EndProgram() {
+  endRequested() = true;
   endProgram()();
+}
+bool EndRequested() {
+  return endRequested();
 }
 void SetEndProgramForTesting(std::function<void()> end) {
   endProgram() = std::move(end);
+  endRequested() = false;
 }
 
 QIcon ProductIcon() {

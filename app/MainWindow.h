@@ -39,8 +39,11 @@ class MainWindow : public QWidget {
   bool placed_ = false;
 };
 
-// Ends the program at once. Tests replace what it does.
+// Ends the program at once. Tests replace what it does. A command running
+// when the program is asked to end sees EndRequested() and stops at its next
+// row, keeping what it sent.
 void EndProgram();
+bool EndRequested();
 void SetEndProgramForTesting(std::function<void()> end);
 
 // The picture both main windows carry as their icon.

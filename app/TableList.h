@@ -25,6 +25,11 @@ class TableList {
   virtual void Clear() = 0;
 };
 
+// The order of table names in a list: without regard to case first; names
+// that differ only in case by their character codes, so "CUSTOMERS" comes
+// before "Customers" before "customers".
+bool SortsBefore(const QString& a, const QString& b);
+
 // The progress bar the transfers drive: a value from 0 to 100 and a text.
 class ProgressDisplay {
  public:

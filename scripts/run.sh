@@ -6,12 +6,17 @@
 #
 #   scripts/run.sh                  run until you close the program
 #   scripts/run.sh --screenshot F   save a screenshot to F after a few seconds and stop
+#   scripts/run.sh copy ARGS...     run `quillfen copy ARGS...` on the demo databases
+#                                   (no window), e.g. copy --to-firebird
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUILLFEN_BUILD_DIR:-$root/build}
 screenshot=
+copy_args=()
 if [[ ${1:-} == --screenshot ]]; then
   screenshot=$(realpath -m "${2:?--screenshot needs a file name}")
+elif [[ ${1:-} == copy ]]; then
+  copy_args=("$@")
 fi
 
 "$root/scripts/setup.sh"
@@ -56,6 +61,12 @@ ini_value() { # a value in double quotes, as the settings file reads it
   echo "MyDatabase=$(ini_value "$QF_MYSQL_DATABASE")"
 } >"$XDG_CONFIG_HOME/Tarnwick.conf"
 chmod 600 "$XDG_CONFIG_HOME/Tarnwick.conf"
+
+if ((${#copy_args[@]} > 0)); then
+  status=0
+  "$build/bin/quillfen" "${copy_args[@]}" || status=$?
+  exit "$status"
+fi
 
 if [[ -z ${DISPLAY:-} ]]; then
   display=:$((90 + RANDOM % 100))

@@ -10,16 +10,6 @@
 namespace transfer {
 namespace {
 
-// Without regard to case first; names that differ only in case by their
-// character codes.
-bool sortsBefore(const QString& a, const QString& b) {
-  const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-  if (folded != 0) {
-    return folded < 0;
-  }
-  return QString::compare(a, b, Qt::CaseSensitive) < 0;
-}
-
 // Adjacent rows first to last.
 struct Run {
   int first;
@@ -99,6 +89,14 @@ void ListBox::SetSelected(int index, bool selected) {
   selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
+void ListBox::focusInEvent(QFocusEvent* event) {
+  const bool hadCurrent = currentIndex().isValid();
+  QListWidget::focusInEvent(event);
+  if (!hadCurrent && currentIndex().isValid()) {
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  }
+}
+
 void ListBox::AddItem(const QString& name) {
   if (count() >= kMaxItems) {
     throw std::length_error("The list cannot hold more than " + std::to_string(kMaxItems) +
@@ -110,7 +108,7 @@ void ListBox::AddItem(const QString& name) {
   int high = count();
   while (low < high) {
     const int mid = low + (high - low) / 2;
-    if (sortsBefore(name, item(mid)->text())) {
+    if (app::SortsBefore(name, item(mid)->text())) {
       high = mid;
     } else {
       low = mid + 1;

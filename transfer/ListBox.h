@@ -8,8 +8,9 @@ namespace transfer {
 
 // A list box of table names: kept sorted, with extended multiple selection
 // (click, Shift-click for a range, Ctrl-click to add or remove one item). The
-// current item is the one holding the focus caret; Qt gives the list one when
-// the user clicks an item or tabs into the list, never when items are added.
+// current item is the one holding the focus caret; the list has one once the
+// user clicks an item or moves the caret with the keys, never when items are
+// added or the list merely takes the focus.
 //
 // Names sort without regard to case; names that differ only in case sort by
 // their character codes, so "CUSTOMERS" comes before "Customers" before
@@ -31,6 +32,11 @@ class ListBox : public QListWidget, public app::TableList {
   void AddItem(const QString& name) override;
   void RemoveItem(int index) override;
   void Clear() override { clear(); }
+
+ protected:
+  // Taking the focus does not make an item current: a list has no current
+  // item until the user clicks in it or moves its caret.
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   QListWidgetItem* at(int index) const;

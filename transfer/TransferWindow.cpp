@@ -1,5 +1,7 @@
 #include "transfer/TransferWindow.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <iterator>
@@ -13,12 +15,39 @@
 #include "app/Identity.h"
 #include "app/PointerRules.h"
 #include "app/Twips.h"
+#include "transfer/TransferCommand.h"
+#include "transfer/TransferHost.h"
 
 namespace transfer {
 namespace {
 
 const QString kWindowName = QStringLiteral("Form2");
 const QString kIdleProgressText = QStringLiteral("Progress Bar");
+// Pending events are processed at least this often while a command works, so
+// the window repaints and the progress bar moves.
+constexpr int kEventIntervalMs = 25;
+
+// A transfer run from the window: the window's pointer and progress bar, and
+// its events processed on a time budget.
+class WindowHost : public TransferHost {
+ public:
+  explicit WindowHost(Form2* window) : window_(window) { sinceEvents_.start(); }
+
+  QWidget* Window() override { return window_; }
+  void SetPointer(int setting) override { window_->SetMousePointer(setting); }
+  void Events() override {
+    if (sinceEvents_.elapsed() >= kEventIntervalMs) {
+      QApplication::processEvents();
+      sinceEvents_.restart();
+    }
+  }
+  bool StopRequested() override { return app::EndRequested(); }
+  app::ProgressDisplay& Progress() override { return *window_->ProgressBar1; }
+
+ private:
+  Form2* window_;
+  QElapsedTimer sinceEvents_;
+};
 
 }  // namespace
 
@@ -53,6 +82,8 @@ Form2::Form2(QWidget* parent) : app::MainWindow(parent) {
   SetClientSizeTwips(8040, 5505);
   buildControls();
 
+  connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
+  connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
   connect(PushButton10, &QPushButton::clicked, this, [this] { PushButton10_Click(); });
   connect(PushButton11, &QPushButton::clicked, this, [this] { PushButton11_Click(); });
   connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Click(); });
@@ -69,6 +100,8 @@ Form2::Form2(QWidget* parent) : app::MainWindow(parent) {
   }
   app::SetNoPointerRule(ProgressBar1);
 }
+
+Form2::~Form2() = default;
 
 void Form2::buildControls() {
   Frame1 = app::MakeFrame(this, "Frame1", "MySQL Tables", 120, 120, 3840, 4215);
@@ -104,9 +137,45 @@ void Form2::buildControls() {
   }
 }
 
+void Form2::runCommand(const std::function<void()>& command) {
+  if (commandRunning_) {
+    return;
+  }
+  commandRunning_ = true;
+  try {
+    command();
+  } catch (...) {
+    commandRunning_ = false;
+    throw;
+  }
+  commandRunning_ = false;
+}
+
 void Form2::setEveryItem(ListBox* list, const QString& routine, bool selected) {
-  app::Routine r(this, kWindowName, routine);
-  SetEveryItemSelected(r, *list, selected);
+  runCommand([&] {
+    app::Routine r(this, kWindowName, routine);
+    SetEveryItemSelected(r, *list, selected);
+  });
+}
+
+void Form2::PushButton3_Click() {
+  runCommand([&] {
+    if (logins_ == nullptr) {
+      return;
+    }
+    WindowHost host(this);
+    SendTables(Direction::ToFirebird, *logins_, *List1, *List2, host);
+  });
+}
+
+void Form2::PushButton4_Click() {
+  runCommand([&] {
+    if (logins_ == nullptr) {
+      return;
+    }
+    WindowHost host(this);
+    SendTables(Direction::ToMySql, *logins_, *List1, *List2, host);
+  });
 }
 
 void Form2::PushButton10_Click() {

@@ -2,6 +2,7 @@
 
 #include <QProgressBar>
 #include <QString>
+#include <functional>
 
 #include "app/MainWindow.h"
 #include "app/TableList.h"
@@ -12,6 +13,9 @@ class QPushButton;
 
 namespace app {
 class Routine;
+}
+namespace connections {
+class LoginSource;
 }
 
 namespace transfer {
@@ -44,12 +48,23 @@ class Form2 : public app::MainWindow {
   Q_OBJECT
  public:
   explicit Form2(QWidget* parent = nullptr);
+  ~Form2() override;
 
+  // Where the commands take the logins from (the setup window); not owned.
+  void SetLogins(const connections::LoginSource* logins) { logins_ = logins; }
+
+  void PushButton3_Click();   // "Send Table/s To Firebird"
+  void PushButton4_Click();   // "Send Table/s To MySQL"
   void PushButton10_Click();  // MySQL "Select All"
   void PushButton11_Click();  // MySQL "Deselect All"
   void PushButton8_Click();   // Firebird "Select All"
   void PushButton9_Click();   // Firebird "Deselect All"
   void PushButton12_Click();  // "Help"
+
+  // True while a transfer or maintenance command runs: the window's other
+  // commands then refuse to start (pending events are processed during a
+  // command, so their buttons can be clicked).
+  bool CommandRunning() const { return commandRunning_; }
 
   // Controls, by their designed names, in tab order.
   QGroupBox* Frame1;
@@ -73,6 +88,11 @@ class Form2 : public app::MainWindow {
  private:
   void buildControls();
   void setEveryItem(ListBox* list, const QString& routine, bool selected);
+  // Runs `command` unless another command is running.
+  void runCommand(const std::function<void()>& command);
+
+  const connections::LoginSource* logins_ = nullptr;
+  bool commandRunning_ = false;
 };
 
 // Sets the selected state of every item of `list`, from the first to the

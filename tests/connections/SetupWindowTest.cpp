@@ -13,7 +13,7 @@
 #include "app/Identity.h"
 #include "app/Pointer.h"
 #include "app/ProgramFolder.h"
-#include "app/WindowFlow.h"
+#include "program/WindowFlow.h"
 #include "connections/SetupWindow.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TabOrder.h"
@@ -235,7 +235,7 @@ TEST_F(SetupWindow, LayoutFollowsTheDesignInTwips) {
 TEST(Start, SetupWindowLoadsWithCaptionIconAndHand) {
   ScriptedDialogs dialogs;
   app::SetProgramFolderForTesting(q(testing_support::programFolder()));
-  app::WindowFlow flow;
+  program::WindowFlow flow;
   flow.Start();
   Form1& form = flow.SetupWindow();
   EXPECT_TRUE(form.isVisible());

@@ -270,12 +270,15 @@ TEST_F(TransferWindow, CurrentItemComesFromTheUserAndIsNotTheSelection) {
   form.List1->AddItem(QStringLiteral("aardvark"));
   EXPECT_EQ(currentName(*form.List1), QStringLiteral("beta"));
 
-  // Tabbing into the other list gives it a current item, selecting nothing.
+  // Tabbing into the other list gives it no current item (nothing was
+  // clicked yet); moving the caret with a key does.
   ASSERT_TRUE(form.List1->hasFocus());
   QTest::keyClick(form.List1, Qt::Key_Tab);
   ASSERT_TRUE(form.List2->hasFocus());
-  EXPECT_NE(form.List2->ListIndex(), -1);
+  EXPECT_EQ(form.List2->ListIndex(), -1);
   EXPECT_TRUE(selectedNames(*form.List2).isEmpty());
+  QTest::keyClick(form.List2, Qt::Key_Down);
+  EXPECT_EQ(currentName(*form.List2), QStringLiteral("ONE"));
 
   form.List1->Clear();
   EXPECT_EQ(form.List1->ListIndex(), -1);

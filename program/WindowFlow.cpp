@@ -1,4 +1,4 @@
-#include "app/WindowFlow.h"
+#include "program/WindowFlow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,14 +15,14 @@
 #include "connections/SetupWindow.h"
 #include "transfer/TransferWindow.h"
 
-namespace app {
+namespace program {
 namespace {
 
 QString cursorFile() {
-  return ProgramFolder() + QStringLiteral("/HAND-M.CUR");
+  return app::ProgramFolder() + QStringLiteral("/HAND-M.CUR");
 }
 
-void loadHand(MainWindow* window) {
+void loadHand(app::MainWindow* window) {
   if (!window->LoadHandPicture(cursorFile())) {
     throw std::runtime_error("Invalid picture");
   }
@@ -47,13 +47,13 @@ void WindowFlow::Start() {
 void WindowFlow::Form1_Form_Load() {
   using namespace connections;
   Form1* form = form1_.get();
-  Routine r(form, QStringLiteral("Form1"), QStringLiteral("Form_Load"));
-  r.step(100, [&] { ApplySkin(form); });
-  r.step(102, [&] { MaybeOpenHomePage(); });
-  r.step(104, [&] { form->setWindowTitle(QString::fromLatin1(kProductName)); });
-  r.step(104, [&] { form->setWindowIcon(ProductIcon()); });
-  r.step(104, [&] { SetAppTitle(); });
-  if (r.test(122, [&] { return PathExists(cursorFile()); })) {
+  app::Routine r(form, QStringLiteral("Form1"), QStringLiteral("Form_Load"));
+  r.step(100, [&] { app::ApplySkin(form); });
+  r.step(102, [&] { app::MaybeOpenHomePage(); });
+  r.step(104, [&] { form->setWindowTitle(QString::fromLatin1(app::kProductName)); });
+  r.step(104, [&] { form->setWindowIcon(app::ProductIcon()); });
+  r.step(104, [&] { app::SetAppTitle(); });
+  if (r.test(122, [&] { return app::PathExists(cursorFile()); })) {
     r.step(124, [&] { loadHand(form); });
   }
   // Each assignment counts as a change of the field, which saves it back.
@@ -75,8 +75,8 @@ void WindowFlow::Form1_Form_Load() {
 void WindowFlow::Form1_PushButton2_Click() {
   using namespace connections;
   Form1* form = form1_.get();
-  Routine r(form, QStringLiteral("Form1"), QStringLiteral("PushButton2_Click"));
-  r.step(100, [&] { form->SetMousePointer(kBusyPointer); });
+  app::Routine r(form, QStringLiteral("Form1"), QStringLiteral("PushButton2_Click"));
+  r.step(100, [&] { form->SetMousePointer(app::kBusyPointer); });
   if (r.test(102, [&] { return MySqlCanConnect(*form); })) {
     if (r.test(104, [&] { return FirebirdCanConnect(*form); })) {
       r.step(106, [&] { FillMySqlTableList(*form, *transferWindow().List1); });
@@ -85,12 +85,13 @@ void WindowFlow::Form1_PushButton2_Click() {
       r.step(112, [&] { form->hide(); });
     }
   }
-  r.step(114, [&] { form->SetMousePointer(kDefaultPointer); });
+  r.step(114, [&] { form->SetMousePointer(app::kDefaultPointer); });
 }
 
 transfer::Form2& WindowFlow::transferWindow() {
   if (!form2_) {
     form2_ = std::make_unique<transfer::Form2>();
+    form2_->SetLogins(form1_.get());
     QObject::connect(form2_->PushButton2, &QPushButton::clicked, form2_.get(),
                      [this] { Form2_PushButton2_Click(); });
     Form2_Form_Load();
@@ -100,23 +101,28 @@ transfer::Form2& WindowFlow::transferWindow() {
 
 void WindowFlow::Form2_Form_Load() {
   transfer::Form2* form = form2_.get();
-  Routine r(form, QStringLiteral("Form2"), QStringLiteral("Form_Load"));
-  r.step(100, [&] { UseButtonFaceColours(form); });
-  r.step(102, [&] { form->setWindowIcon(ProductIcon()); });
-  if (r.test(106, [&] { return PathExists(cursorFile()); })) {
+  app::Routine r(form, QStringLiteral("Form2"), QStringLiteral("Form_Load"));
+  r.step(100, [&] { app::UseButtonFaceColours(form); });
+  r.step(102, [&] { form->setWindowIcon(app::ProductIcon()); });
+  if (r.test(106, [&] { return app::PathExists(cursorFile()); })) {
     r.step(108, [&] { loadHand(form); });
   }
-  r.step(110, [&] { form->setWindowTitle(QString::fromLatin1(kProductName)); });
+  r.step(110, [&] { form->setWindowTitle(QString::fromLatin1(app::kProductName)); });
   r.step(112, [&] {
     const QRect back = form->PushButton2->geometry();
-    form->SetWindowHeightTwips(PixelsToTwips(back.top()) + PixelsToTwips(back.height()) + 580);
+    form->SetWindowHeightTwips(app::PixelsToTwips(back.top()) + app::PixelsToTwips(back.height()) +
+                               580);
   });
 }
 
 void WindowFlow::Form2_PushButton2_Click() {
-  Routine r(form2_.get(), QStringLiteral("Form2"), QStringLiteral("PushButton2_Click"));
+  // Back would leave a running transfer's window behind the setup window.
+  if (form2_->CommandRunning()) {
+    return;
+  }
+  app::Routine r(form2_.get(), QStringLiteral("Form2"), QStringLiteral("PushButton2_Click"));
   r.step(100, [&] { form1_->show(); });
   r.step(102, [&] { form2_->hide(); });
 }
 
-}  // namespace app
+}  // namespace program

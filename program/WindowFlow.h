@@ -9,7 +9,7 @@ namespace transfer {
 class Form2;
 }
 
-namespace app {
+namespace program {
 
 // The two main windows and the way between them. The setup window's load is
 // where the program's own logic starts: it restores the logins and moves on to
@@ -41,4 +41,4 @@ class WindowFlow {
   std::unique_ptr<transfer::Form2> form2_;
 };
 
-}  // namespace app
+}  // namespace program

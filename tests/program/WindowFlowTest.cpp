@@ -15,8 +15,8 @@
 #include "app/Pointer.h"
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
-#include "app/WindowFlow.h"
 #include "connections/SetupWindow.h"
+#include "program/WindowFlow.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestServers.h"
 #include "transfer/ListBox.h"
@@ -103,7 +103,7 @@ class WindowFlow : public ::testing::Test {
 
 TEST_F(WindowFlow, FirstStartWithAnEmptyStoreShowsTheSetupWindowWithDefaults) {
   ShowCounter setupShown("setupWindow");
-  app::WindowFlow flow;
+  program::WindowFlow flow;
   flow.Start();
   connections::Form1& form = flow.SetupWindow();
   EXPECT_TRUE(form.isVisible());
@@ -130,7 +130,7 @@ TEST_F(WindowFlow, FirstStartWithAnEmptyStoreShowsTheSetupWindowWithDefaults) {
 TEST_F(WindowFlow, WorkingLoginsStartInTheTransferWindowAndBackThenNextRefills) {
   storeWorkingLogins();
   ShowCounter setupShown("setupWindow");
-  app::WindowFlow flow;
+  program::WindowFlow flow;
   flow.Start();
   EXPECT_EQ(setupShown.shown, 0) << "the setup window must never flash up";
   EXPECT_FALSE(flow.SetupWindow().isVisible());
@@ -163,7 +163,7 @@ TEST_F(WindowFlow, WorkingLoginsStartInTheTransferWindowAndBackThenNextRefills) 
 TEST_F(WindowFlow, AFirebirdLoginThatFailsKeepsTheSetupWindowQuietly) {
   storeWorkingLogins();
   store(connections::kFirebirdDatabaseKey, "/no/such/folder/x.fdb");
-  app::WindowFlow flow;
+  program::WindowFlow flow;
   flow.Start();
   EXPECT_TRUE(flow.SetupWindow().isVisible());
   flow.SetupWindow().PushButton2->click();
@@ -177,7 +177,7 @@ TEST_F(WindowFlow, AFailingCatalogueIsReportedAtItsStepOfNext) {
   storeWorkingLogins();
   // The server lets the login in without a database, but cannot list tables.
   store(connections::kMyDatabaseKey, "");
-  app::WindowFlow flow;
+  program::WindowFlow flow;
   flow.Start();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral(
@@ -194,7 +194,7 @@ TEST_F(WindowFlow, AFailingCatalogueIsReportedAtItsStepOfNext) {
 TEST_F(WindowFlow, WithoutTheCursorFileButtonsShowNoHandAndNothingIsReported) {
   // A program folder without the cursor and the skin.
   app::SetProgramFolderForTesting(q(testing_support::freshTempFolder("bare_program_folder")));
-  app::WindowFlow flow;
+  program::WindowFlow flow;
   flow.Start();
   connections::Form1& form = flow.SetupWindow();
   EXPECT_FALSE(form.HasHandPicture());
@@ -217,7 +217,7 @@ TEST_F(WindowFlow, AFailingStepOfEitherLoadIsReportedAndTheLoadGoesOn) {
   cursor.close();
   app::SetProgramFolderForTesting(folder);
 
-  app::WindowFlow flow;
+  program::WindowFlow flow;
   flow.Start();
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_TRUE(dialogs.messages[0].text.startsWith(
@@ -233,7 +233,7 @@ TEST_F(WindowFlow, AFailingStepOfEitherLoadIsReportedAndTheLoadGoesOn) {
 
 TEST_F(WindowFlow, ClosingEitherMainWindowEndsTheProgram) {
   storeWorkingLogins();
-  app::WindowFlow flow;
+  program::WindowFlow flow;
   flow.Start();
   ASSERT_NE(flow.TransferWindowIfLoaded(), nullptr);
   flow.TransferWindowIfLoaded()->close();  // the setup window exists, hidden
@@ -245,7 +245,7 @@ TEST_F(WindowFlow, ClosingEitherMainWindowEndsTheProgram) {
 }
 
 TEST_F(WindowFlow, TypingSavesEachChangeAndRestoresIt) {
-  app::WindowFlow flow;
+  program::WindowFlow flow;
   flow.Start();
   connections::Form1& form = flow.SetupWindow();
   form.Text4->setFocus();
@@ -259,14 +259,14 @@ TEST_F(WindowFlow, TypingSavesEachChangeAndRestoresIt) {
   form.Text7->clear();  // a cleared user name is saved empty, not reset
   EXPECT_EQ(stored("FireBirdUser"), QString());
 
-  app::WindowFlow next;
+  program::WindowFlow next;
   next.Start();
   EXPECT_EQ(next.SetupWindow().Text4->text(), QStringLiteral("bob"));
   EXPECT_EQ(next.SetupWindow().Text7->text(), QString());
 }
 
 TEST_F(WindowFlow, LoginFieldsSelectTheirWholeTextOnFocus) {
-  app::WindowFlow flow;
+  program::WindowFlow flow;
   flow.Start();
   connections::Form1& form = flow.SetupWindow();
   QApplication::setActiveWindow(&form);
@@ -277,7 +277,7 @@ TEST_F(WindowFlow, LoginFieldsSelectTheirWholeTextOnFocus) {
 }
 
 TEST_F(WindowFlow, PointerFollowsTheMouseButKeepsTheBusyPointer) {
-  app::WindowFlow flow;
+  program::WindowFlow flow;
   flow.Start();
   connections::Form1& form = flow.SetupWindow();
   auto moveOver = [](QWidget* w) {

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ado/FieldInfo.h"
+#include "ado/Value.h"
+
+namespace engine {
+
+// How the values of a target column are written.
+enum class ValueForm {
+  Integer,    // SMALLINT, INTEGER, BIGINT
+  Exact,      // NUMERIC, DECIMAL of the column's precision and scale
+  Float,      // single precision
+  Double,     // double precision
+  Text,       // characters (UTF-8)
+  Binary,     // bytes
+  Date,       // a date without time of day
+  Time,       // a time of day
+  Timestamp,  // a date and time of day
+};
+
+// One column of the table created on the target, translated from a source
+// column.
+struct TargetColumn {
+  std::string name;      // the source column's name, unquoted
+  std::string type;      // the type as CREATE TABLE writes it after the name
+  bool numeric = false;  // written without apostrophes
+  ValueForm form = ValueForm::Text;
+  int precision = 0;  // Exact: digits in all
+  int scale = 0;      // Exact: digits after the point
+};
+
+// One value of a row as the target is sent it.
+struct RenderedValue {
+  enum class Kind {
+    Literal,    // `text` goes into the statement as it is
+    Parameter,  // bound as a parameter; `text` is its literal, for the reader
+    Refused,    // the target column cannot hold it
+  };
+  Kind kind = Kind::Literal;
+  // The value as a literal; for a refused value, as near to one as it gets.
+  std::string text;
+  ado::Value parameter;  // Parameter: the value bound
+  std::string refusal;   // Refused: why
+};
+
+// What differs between the two directions: how the target quotes names,
+// which column types it is given, and how values are written for it.
+class Dialect {
+ public:
+  virtual ~Dialect() = default;
+
+  // The target database's product name, for messages.
+  virtual std::string_view TargetName() const = 0;
+  virtual std::string QuoteName(std::string_view name) const = 0;
+  // The target columns for the source's columns, one for one.
+  virtual std::vector<TargetColumn> PlanColumns(
+      const std::vector<ado::FieldInfo>& source) const = 0;
+  // What closes a CREATE TABLE statement after the last column.
+  virtual std::string_view CreateTableEnd() const = 0;
+  virtual RenderedValue Render(const ado::Value& value, const TargetColumn& column) const = 0;
+};
+
+// Tables from MySQL written into Firebird.
+const Dialect& FirebirdTarget();
+// Tables from Firebird written into MySQL.
+const Dialect& MySqlTarget();
+
+}  // namespace engine

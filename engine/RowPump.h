@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Dialect.h"
+#include "engine/Statements.h"
+
+namespace ado {
+class Connection;
+class Recordset;
+}  // namespace ado
+
+namespace engine {
+
+// Where a copy that could not go on broke.
+enum class PumpEnd {
+  Finished,      // every row of the source was read
+  Stopped,       // asked to stop; what was sent is kept
+  SourceLost,    // the source connection broke
+  SourceFailed,  // the source refused to give the next row
+  TargetLost,    // the target connection broke
+};
+
+struct PumpResult {
+  long long read = 0;      // rows taken from the source
+  long long written = 0;   // rows the target holds (committed)
+  long long rejected = 0;  // rows reported and not written
+  PumpEnd end = PumpEnd::Finished;
+  // The INSERT of the last row taken, as a reader can run it.
+  std::string lastStatement;
+};
+
+// What the caller sees of the copy while it runs.
+struct PumpHooks {
+  // Before each row; the caller decides how often to let window events run.
+  std::function<void()> events;
+  // Before each row's statement: rows so far including this one, and the count.
+  std::function<void(long long row, long long count)> progress;
+  // Asked before each row: end now, keeping what was sent.
+  std::function<bool()> stopRequested;
+  // A row the target refused or that cannot be written, with its statement
+  // and why; the copy goes on with the next row.
+  std::function<void(const std::string& statement, const std::string& why)> rowRejected;
+  // The copy cannot go on (a connection broke); `statement` is the one that
+  // met the failure. Called once; the copy then ends.
+  std::function<void(PumpEnd end, const std::string& statement, const std::string& why)> broken;
+};
+
+struct PumpOptions {
+  // Rows per target transaction: a failed row costs no other row, and a
+  // commit per row would be slow.
+  long long rowsPerCommit = 2000;
+};
+
+// Copies every remaining row of `source` into `table` on `target`, one INSERT
+// per row, in transactions of `options.rowsPerCommit` rows. `count` is the
+// row count the source announced (for progress).
+PumpResult PumpRows(ado::Recordset& source, long long count, ado::Connection& target,
+                    const Dialect& dialect, std::string_view table,
+                    const std::vector<TargetColumn>& columns, const PumpHooks& hooks,
+                    const PumpOptions& options = {});
+
+}  // namespace engine

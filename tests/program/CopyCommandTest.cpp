@@ -1,0 +1,163 @@
+// `quillfen copy` run as a user runs it: the program file in a process of its
+// own, the logins from the settings store, output and exit status checked.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <string>
+
+#include "app/Settings.h"
+#include "connections/SetupWindow.h"
+#include "support/FixedLogins.h"
+#include "support/TableReader.h"
+#include "support/TestServers.h"
+
+namespace {
+
+using namespace testing_support;
+
+struct Outcome {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+class CopyCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    config_ = QString::fromStdString(freshTempFolder("copy_config_" + name));
+    qputenv("XDG_CONFIG_HOME", config_.toUtf8());
+    database_ = "copy_" + name.substr(0, 40);
+    mysqlExec("DROP DATABASE IF EXISTS `" + database_ + "`; CREATE DATABASE `" + database_ + "`;");
+    firebird_ = freshTempFolder("copy_fb_" + name) + "/target.fdb";
+    createFirebirdDatabase(firebird_);
+    const auto s = mysqlServer();
+    store(connections::kFirebirdDatabaseKey, firebird_);
+    store(connections::kFirebirdUserKey, "SYSDBA");
+    store(connections::kFirebirdPasswordKey, "masterkey");
+    store(connections::kMyServerKey, s.host);
+    store(connections::kMyPortKey, s.port);
+    store(connections::kMyUserKey, s.user);
+    store(connections::kMyPasswordKey, s.password);
+    store(connections::kMyDatabaseKey, database_);
+  }
+
+  void store(const char* key, const std::string& value) {
+    app::SaveSetting(QStringLiteral("Tarnwick"), QStringLiteral("Quillfen"),
+                     QString::fromLatin1(key), QString::fromStdString(value));
+  }
+
+  void mysql(const std::string& sql) { mysqlExec(sql, database_); }
+
+  Outcome quillfen(const QStringList& arguments) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
+    // No display: the shell command must not need one.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    p.setProcessEnvironment(env);
+    p.start(QString::fromStdString(programFolder() + "/quillfen"), arguments);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    Outcome r;
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+  }
+
+  long long rows(const std::string& login, const std::string& table) {
+    return std::stoll(
+        ado::toText(readTable(login, "SELECT COUNT(*) FROM " + table).rows.at(0).at(0)));
+  }
+  std::string firebirdLogin() const { return testFirebirdLogin(firebird_); }
+  std::string mysqlLogin() const { return testMySqlLogin(database_); }
+
+  QString config_;
+  std::string database_;
+  std::string firebird_;
+};
+
+TEST_F(CopyCommand, UsageErrorsAndHelp) {
+  const Outcome help = quillfen({"copy", "--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.contains("quillfen copy --to-firebird [--overwrite] [TABLE ...]"));
+  EXPECT_TRUE(help.out.contains("Exit status"));
+  EXPECT_EQ(quillfen({"--help"}).status, 0);
+
+  for (const QStringList& wrong :
+       {QStringList{"copy"}, QStringList{"copy", "--to-mysql", "--to-firebird"},
+        QStringList{"copy", "--to-mysql", "--fast"}}) {
+    const Outcome r = quillfen(wrong);
+    EXPECT_EQ(r.status, 2) << wrong.join(' ').toStdString();
+    EXPECT_TRUE(r.err.contains("Usage: quillfen copy")) << r.err.toStdString();
+  }
+  mysql("CREATE TABLE t (a INT);");
+  const Outcome unknown = quillfen({"copy", "--to-firebird", "no_such_table"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(unknown.err.contains("has no table no_such_table")) << unknown.err.toStdString();
+  EXPECT_EQ(rows(firebirdLogin(), "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0"), 0);
+}
+
+TEST_F(CopyCommand, ALoginThatCannotBeOpenedEndsWithStatusTwo) {
+  store(connections::kMyPasswordKey, "wrong");
+  const Outcome r = quillfen({"copy", "--to-firebird"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.contains("the saved MySQL login cannot be opened: Access denied"))
+      << r.err.toStdString();
+  EXPECT_FALSE(r.err.contains("wrong")) << "no password is shown";
+}
+
+TEST_F(CopyCommand, CopiesEveryTableReportsRejectedRowsAndSumsUp) {
+  mysql(
+      "CREATE TABLE good (id INT, name VARCHAR(20));"
+      "INSERT INTO good VALUES (1, 'a'), (2, 'b'), (3, NULL);"
+      "CREATE TABLE `bad times` (id INT, at TIME);"
+      "INSERT INTO `bad times` VALUES (1, '10:00:00'), (2, '30:00:00');");
+  const Outcome first = quillfen({"copy", "--to-firebird"});
+  EXPECT_EQ(first.status, 1) << first.err.toStdString();
+  // The window's report, line by line.
+  EXPECT_TRUE(first.err.contains("Row 2, column \"at\": the time 30:00:00"))
+      << first.err.toStdString();
+  EXPECT_TRUE(first.err.contains("\nin Quillfen2021/08/31.Form2.PushButton3_Click at line 302\n"));
+  EXPECT_TRUE(first.err.contains("\n\nsql: INSERT INTO \"bad times\" VALUES(2, '30:00:00')\n"));
+  EXPECT_FALSE(first.err.contains('\r'));
+  EXPECT_TRUE(first.out.contains(QRegularExpression(
+      "^good: 3 read, 3 written, 0 rejected, [0-9.]+ s$", QRegularExpression::MultilineOption)))
+      << first.out.toStdString();
+  EXPECT_TRUE(first.out.contains(QRegularExpression(
+      "^bad times: 2 read, 1 written, 1 rejected, [0-9.]+ s\ntotal: 5 read, 4 written, 1 rejected",
+      QRegularExpression::MultilineOption)))
+      << first.out.toStdString();
+  EXPECT_EQ(rows(firebirdLogin(), "\"good\""), 3);
+
+  // Again: the tables exist now, and are kept unless --overwrite says otherwise.
+  mysql("INSERT INTO good VALUES (4, 'd');");
+  const Outcome kept = quillfen({"copy", "--to-firebird", "good"});
+  EXPECT_EQ(kept.status, 0) << kept.err.toStdString();
+  EXPECT_TRUE(kept.err.contains("skipped good")) << kept.err.toStdString();
+  EXPECT_EQ(rows(firebirdLogin(), "\"good\""), 3);
+  const Outcome replaced = quillfen({"copy", "--to-firebird", "--overwrite", "good"});
+  EXPECT_EQ(replaced.status, 0) << replaced.err.toStdString();
+  EXPECT_TRUE(replaced.err.isEmpty()) << replaced.err.toStdString();
+  EXPECT_EQ(rows(firebirdLogin(), "\"good\""), 4);
+}
+
+TEST_F(CopyCommand, CopiesFirebirdTablesIntoMySql) {
+  createFirebirdDatabase(
+      firebird_ + ".src.fdb",
+      {"CREATE TABLE PEOPLE (ID INTEGER, NAME VARCHAR(20))", "INSERT INTO PEOPLE VALUES (1, 'Zoë')",
+       "INSERT INTO PEOPLE VALUES (2, '')"});
+  store(connections::kFirebirdDatabaseKey, firebird_ + ".src.fdb");
+  const Outcome r = quillfen({"copy", "--to-mysql", "PEOPLE"});
+  EXPECT_EQ(r.status, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.startsWith("PEOPLE: 2 read, 2 written, 0 rejected")) << r.out.toStdString();
+  const TableData t = readTable(mysqlLogin(), "SELECT NAME FROM PEOPLE ORDER BY ID");
+  ASSERT_EQ(t.rows.size(), 2u);
+  EXPECT_EQ(describeValue(t.rows[0][0]), "text:Zoë");
+  EXPECT_EQ(describeValue(t.rows[1][0]), "text:");
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+// The steps of both transfers around the rows: the selection guard, the walk
+// from the bottom of the list, the overwrite question, list changes, the
+// progress bar and the pointer, and the reports of failing rows and of a
+// connection lost in the middle of a run.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <algorithm>
+#include <string>
+
+#include "app/Dialogs.h"
+#include "app/MainWindow.h"
+#include "app/Pointer.h"
+#include "support/TableReader.h"
+#include "support/TestServers.h"
+#include "transfer/TransferCommand.h"
+#include "transfer/TransferTestSupport.h"
+#include "transfer/TransferWindow.h"
+
+namespace {
+
+using namespace testing_support;
+using transfer::Direction;
+
+std::string rowsOf(const std::string& table, int n) {
+  std::string sql = "INSERT INTO " + table + " VALUES ";
+  for (int i = 1; i <= n; ++i) {
+    sql += (i > 1 ? "," : "") + ("(" + std::to_string(i) + ", 'row " + std::to_string(i) + "')");
+  }
+  return sql + ";";
+}
+
+long long count(const std::string& login, const std::string& table) {
+  const TableData t = readTable(login, "SELECT COUNT(*) FROM " + table);
+  return std::stoll(ado::toText(t.rows.at(0).at(0)));
+}
+
+TEST(TransferSkeleton, WithoutACurrentItemOnlyAsksForASelection) {
+  struct Case {
+    Direction direction;
+    const char* message;
+  };
+  for (const Case& c : {Case{Direction::ToFirebird, "Please select a table"},
+                        Case{Direction::ToMySql, "Please select a table to send."}}) {
+    FixedLogins nowhere;  // no connection may be tried: these would fail and be reported
+    nowhere.mysql = "not a login";
+    nowhere.firebird = "not a login";
+    app::PlainTableList mysqlList, firebirdList;
+    for (auto* list : {&mysqlList, &firebirdList}) {
+      list->AddItem("t");
+      list->SetSelected(0, true);  // selected, but nothing clicked yet
+    }
+    ScriptedDialogs dialogs;
+    RecordingHost host;
+    transfer::SendTables(c.direction, nowhere, mysqlList, firebirdList, host);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, c.message);
+    EXPECT_EQ(dialogs.messages[0].title, app::appTitle());
+    EXPECT_EQ(dialogs.messages[0].buttons, app::Buttons::Ok);
+    EXPECT_EQ(dialogs.messages[0].icon, app::Icon::None);
+    EXPECT_TRUE(host.pointers.empty());
+  }
+}
+
+TEST(TransferSkeleton, ACurrentItemWithoutASelectionDoesNothingVisible) {
+  TransferFixture fx("no_selection");
+  fx.mysql("CREATE TABLE t (a INT);");
+  fx.refreshLists();
+  fx.mysqlList.SetListIndex(0);
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(host.started.isEmpty());
+  EXPECT_TRUE(items(fx.firebirdList).isEmpty());
+  EXPECT_EQ(host.pointers, (std::vector<int>{app::kBusyPointer, app::kDefaultPointer}));
+}
+
+TEST(TransferSkeleton, TablesGoFromTheBottomUpAndTheQuestionDecidesWhatIsReplaced) {
+  TransferFixture fx("overwrite");
+  fx.mysql(
+      "CREATE TABLE a (id INT, v VARCHAR(10)); CREATE TABLE B (id INT, v VARCHAR(10));"
+      "CREATE TABLE c (id INT, v VARCHAR(10));" +
+      rowsOf("a", 3) + rowsOf("B", 250) + rowsOf("c", 1));
+  fx.firebird({"CREATE TABLE \"B\" (OLD INTEGER)", "INSERT INTO \"B\" VALUES (42)",
+               "CREATE TABLE C (OLD INTEGER)", "INSERT INTO C VALUES (7)"});
+  fx.refreshLists();
+  ASSERT_EQ(items(fx.firebirdList), (QStringList{"B", "C"}));
+  selectTables(fx.mysqlList, {"a", "B", "c"});
+  ScriptedDialogs dialogs;
+  dialogs.answers = {app::Answer::No, app::Answer::Yes};  // c: keep C; B: replace B
+  RecordingHost host;
+
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages[0].text, "Would you like to overwrite c?");
+  EXPECT_EQ(dialogs.messages[0].title, "Overwrite?");
+  EXPECT_EQ(dialogs.messages[0].buttons, app::Buttons::YesNo);
+  EXPECT_EQ(dialogs.messages[1].text, "Would you like to overwrite B?");
+  EXPECT_EQ(host.skipped, QStringList{"c"});
+  EXPECT_EQ(host.started, (QStringList{"B", "a"}));
+  EXPECT_EQ(host.counts, (std::vector<long long>{250, 3}));
+  // The table names arrive as the source list shows them.
+  EXPECT_EQ(items(fx.firebirdList), (QStringList{"a", "B", "C"}));
+  EXPECT_EQ(count(fx.logins.firebird, "\"B\""), 250);
+  EXPECT_EQ(count(fx.logins.firebird, "\"a\""), 3);
+  EXPECT_EQ(count(fx.logins.firebird, "C"), 1) << "the table answered No stays as it was";
+
+  // The bar moves once per percent, reaches 100 and is reset after each table.
+  const auto& v = host.progress.values;
+  ASSERT_FALSE(v.empty());
+  EXPECT_TRUE(std::is_sorted(v.begin(), std::find(v.begin(), v.end(), 0)));
+  EXPECT_EQ(std::count(v.begin(), v.end(), 100), 2);
+  EXPECT_EQ(v.back(), 0);
+  EXPECT_EQ(host.progress.text, "Progress Bar");
+  EXPECT_LE(v.size(), 110u) << "set when its value changes, not once per row";
+  // Busy from the start to the end of the first table copied.
+  EXPECT_EQ(host.pointers.front(), app::kBusyPointer);
+  EXPECT_EQ(host.pointers.back(), app::kDefaultPointer);
+}
+
+TEST(TransferSkeleton, ARowFirebirdCannotTakeIsReportedWithItsStatementAndTheRestArrive) {
+  TransferFixture fx("refused_rows");
+  fx.mysql(
+      "CREATE TABLE times (id INT, at TIME);"
+      "INSERT INTO times VALUES (1, '10:00:00'), (2, '25:00:00'), (3, '-01:00:00'),"
+      " (4, '23:59:59');");
+  fx.refreshLists();
+  selectTables(fx.mysqlList, {"times"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  const QString first = dialogs.messages[0].text;
+  EXPECT_EQ(dialogs.messages[0].title, "Application Error");
+  EXPECT_EQ(dialogs.messages[0].icon, app::Icon::Warning);
+  EXPECT_TRUE(first.contains("in Quillfen2021/08/31.Form2.PushButton3_Click at line 302"))
+      << first.toStdString();
+  EXPECT_TRUE(first.endsWith("\r\rsql: INSERT INTO \"times\" VALUES(2, '25:00:00')"))
+      << first.toStdString();
+  EXPECT_TRUE(first.startsWith("Row 2, column \"at\": the time 25:00:00")) << first.toStdString();
+  EXPECT_TRUE(dialogs.messages[1].text.endsWith("VALUES(3, '-01:00:00')"));
+  const TableData arrived =
+      readTable(fx.logins.firebird, "SELECT \"id\" FROM \"times\" ORDER BY 1");
+  ASSERT_EQ(arrived.rows.size(), 2u);
+  EXPECT_EQ(describeValue(arrived.rows[1][0]), "num:4");
+  ASSERT_EQ(host.finished.size(), 1u);
+  EXPECT_EQ(host.finished[0].rejected, 2);
+  EXPECT_EQ(host.finished[0].written, 2);
+}
+
+TEST(TransferSkeleton, ATableMySqlHasButDoesNotListTakesTheRowsItAccepts) {
+  TransferFixture fx("unlisted_target");
+  fx.firebird({"CREATE TABLE T (V VARCHAR(10))", "INSERT INTO T VALUES ('ab')",
+               "INSERT INTO T VALUES (NULL)", "INSERT INTO T VALUES ('abcdef')"});
+  fx.refreshLists();
+  // Created after the lists were filled: the MySQL list does not show it.
+  fx.mysql("CREATE TABLE T (V VARCHAR(3) NOT NULL);");
+  selectTables(fx.firebirdList, {"T"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+
+  transfer::SendTables(Direction::ToMySql, fx.logins, fx.mysqlList, fx.firebirdList, host);
+
+  ASSERT_EQ(dialogs.messages.size(), 3u);
+  const auto texts = dialogs.texts();
+  EXPECT_TRUE(texts[0].contains("already exists")) << texts[0].toStdString();
+  EXPECT_TRUE(texts[0].contains("PushButton4_Click at line 210"));
+  EXPECT_TRUE(texts[0].endsWith("sql: CREATE TABLE `T`(`V` TEXT);"));
+  EXPECT_TRUE(texts[1].contains("cannot be null")) << texts[1].toStdString();
+  EXPECT_TRUE(texts[1].contains("at line 260"));
+  EXPECT_TRUE(texts[1].endsWith("sql: INSERT INTO `T` VALUES(NULL)"));
+  EXPECT_TRUE(texts[2].contains("Data too long")) << texts[2].toStdString();
+  EXPECT_TRUE(texts[2].endsWith("sql: INSERT INTO `T` VALUES('abcdef')"));
+  EXPECT_EQ(count(fx.logins.mysql, "T"), 1);
+  EXPECT_EQ(items(fx.mysqlList), QStringList{"T"}) << "the table holds rows now";
+}
+
+TEST(TransferSkeleton, ALostTargetConnectionIsReportedOnceAndEndsTheRun) {
+  TransferFixture fx("lost_target");
+  std::vector<std::string> fixture = {"CREATE TABLE BIG1 (ID INTEGER, V VARCHAR(20))",
+                                      "CREATE TABLE BIG2 (ID INTEGER, V VARCHAR(20))"};
+  std::string rows =
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 5000) DO BEGIN"
+      " I = I + 1; INSERT INTO BIG1 VALUES (:I, 'row'); INSERT INTO BIG2 VALUES"
+      " (:I, 'row'); END END";
+  fixture.push_back(rows);
+  fx.firebird(fixture);
+  fx.refreshLists();
+  selectTables(fx.firebirdList, {"BIG1", "BIG2"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  host.onRow = [&](long long done, long long) {
+    if (done == 3000) {
+      // Every connection to the test's database but the fixture's own.
+      const std::string ids = mysqlQueryValue(
+          "SELECT GROUP_CONCAT(ID) FROM information_schema.PROCESSLIST WHERE DB = '" +
+          fx.mysqlDatabase + "' AND ID <> CONNECTION_ID()");
+      size_t start = 0;
+      while (start < ids.size()) {
+        const size_t comma = ids.find(',', start);
+        mysqlExec("KILL " + ids.substr(start, comma - start));
+        start = comma == std::string::npos ? ids.size() : comma + 1;
+      }
+    }
+  };
+
+  transfer::SendTables(Direction::ToMySql, fx.logins, fx.mysqlList, fx.firebirdList, host);
+
+  ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text.toStdString();
+  const QString report = dialogs.messages[0].text;
+  EXPECT_TRUE(report.contains("PushButton4_Click at line 260")) << report.toStdString();
+  EXPECT_TRUE(report.contains("sql: INSERT INTO `BIG2` VALUES('3001', 'row')") ||
+              report.contains("sql: INSERT INTO `BIG2` VALUES('3000', 'row')"))
+      << report.toStdString();
+  EXPECT_EQ(host.started, QStringList{"BIG2"}) << "the run ends with the table it was copying";
+  ASSERT_EQ(host.finished.size(), 1u);
+  EXPECT_EQ(host.finished[0].written, 2000) << "the first commit holds";
+  EXPECT_EQ(count(fx.logins.mysql, "BIG2"), 2000);
+  EXPECT_EQ(host.progress.value, 0);
+  EXPECT_EQ(host.pointers.back(), app::kDefaultPointer);
+}
+
+TEST(TransferSkeleton, ALostSourceConnectionIsReportedOnceAndWhatArrivedStays) {
+  TransferFixture fx("lost_source");
+  fx.mysql(
+      "CREATE TABLE big (id INT, v VARCHAR(200));"
+      "SET SESSION max_recursive_iterations = 1000000;"
+      "INSERT INTO big WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+      " WHERE i < 200000) SELECT i, REPEAT('x', 200) FROM n;");
+  fx.refreshLists();
+  selectTables(fx.mysqlList, {"big"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  host.onRow = [&](long long done, long long) {
+    if (done == 10) {
+      mysqlExec("KILL " +
+                mysqlQueryValue("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '" +
+                                fx.mysqlDatabase + "' AND ID <> CONNECTION_ID() LIMIT 1"));
+    }
+  };
+
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].text.contains("PushButton3_Click at line 304"))
+      << dialogs.messages[0].text.toStdString();
+  ASSERT_EQ(host.finished.size(), 1u);
+  EXPECT_LT(host.finished[0].read, 200000);
+  EXPECT_EQ(host.finished[0].rejected, 0);
+  EXPECT_EQ(count(fx.logins.firebird, "\"big\""), host.finished[0].written);
+  EXPECT_EQ(host.finished[0].written, host.finished[0].read);
+}
+
+TEST(TransferSkeleton, AskedToEndTheCopyKeepsEveryRowSentAndStops) {
+  TransferFixture fx("stop");
+  fx.mysql("CREATE TABLE a (id INT, v VARCHAR(10)); CREATE TABLE b (id INT, v VARCHAR(10));" +
+           rowsOf("a", 10) + rowsOf("b", 3000));
+  fx.refreshLists();
+  selectTables(fx.mysqlList, {"a", "b"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  long long rowsSeen = 0;
+  host.onRow = [&](long long done, long long) { rowsSeen = done; };
+  host.stop = [&] { return rowsSeen >= 2500; };
+
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(host.started, QStringList{"b"}) << "no table after the one being copied";
+  ASSERT_EQ(host.finished.size(), 1u);
+  EXPECT_EQ(host.finished[0].written, 2500);
+  EXPECT_EQ(count(fx.logins.firebird, "\"b\""), 2500) << "rows beyond the last commit are kept";
+  EXPECT_EQ(items(fx.firebirdList), QStringList{"b"});
+}
+
+TEST(TransferWindow, ClosingTheWindowDuringTheQuestionLeavesTheTableAlone) {
+  TransferFixture fx("window_close");
+  fx.mysql("CREATE TABLE t (a INT); INSERT INTO t VALUES (1);");
+  fx.firebird({"CREATE TABLE \"t\" (A INTEGER)", "INSERT INTO \"t\" VALUES (5)"});
+  int ended = 0;
+  app::SetEndProgramForTesting([&] { ++ended; });
+  {
+    transfer::Form2 form;
+    form.SetLogins(&fx.logins);
+    form.List1->AddItem("t");
+    form.List2->AddItem("t");
+    form.List1->setCurrentRow(0);
+    form.List1->SetSelected(0, true);
+    ScriptedDialogs dialogs;
+    dialogs.whileShown = [&](const ScriptedDialogs::Message&) { form.close(); };
+    dialogs.answers = {app::Answer::Yes};
+    form.PushButton3->click();
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+  }
+  app::SetEndProgramForTesting([] { QApplication::exit(0); });
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(count(fx.logins.firebird, "\"t\""), 1);
+  EXPECT_EQ(describeValue(readTable(fx.logins.firebird, "SELECT A FROM \"t\"").rows[0][0]),
+            "num:5");
+}
+
+TEST(TransferWindow, SendButtonsAskForASelectionUntilAListItemIsClicked) {
+  TransferFixture fx("window_guard");
+  fx.mysql("CREATE TABLE t (a INT); INSERT INTO t VALUES (1);");
+  transfer::Form2 form;
+  form.SetLogins(&fx.logins);
+  fx.refreshLists();
+  form.List1->AddItem("t");
+  form.List2->AddItem("t");
+  form.show();
+  form.List1->setFocus();
+  QApplication::processEvents();
+  ScriptedDialogs dialogs;
+  form.PushButton3->click();
+  form.PushButton4->click();
+  EXPECT_EQ(dialogs.texts(),
+            (std::vector<QString>{"Please select a table", "Please select a table to send."}));
+}
+
+TEST(TransferWindow, WhileATransferRunsTheOtherCommandsRefuseToStart) {
+  TransferFixture fx("window_busy");
+  fx.mysql("CREATE TABLE t (a INT); INSERT INTO t VALUES (1);");
+  fx.firebird({"CREATE TABLE \"t\" (A INTEGER)"});
+  transfer::Form2 form;
+  form.SetLogins(&fx.logins);
+  form.List1->AddItem("t");
+  form.List2->AddItem("t");
+  form.List1->setCurrentRow(0);
+  form.List1->SetSelected(0, true);
+  ScriptedDialogs dialogs;
+  dialogs.whileShown = [&](const ScriptedDialogs::Message& m) {
+    if (m.title == "Overwrite?") {
+      // The question is on screen: the transfer is still running.
+      EXPECT_TRUE(form.CommandRunning());
+      form.PushButton4->click();
+      form.PushButton9->click();  // Deselect All of the Firebird list
+      form.PushButton10->click();
+    }
+  };
+  dialogs.answers = {app::Answer::No};
+  form.PushButton3->click();
+  EXPECT_EQ(dialogs.messages.size(), 1u) << "nothing else started";
+  EXPECT_FALSE(form.CommandRunning());
+  EXPECT_TRUE(form.List1->Selected(0));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "transfer/TransferTestSupport.h"
+
+#include <firebird/Interface.h>
+
+#include <stdexcept>
+
+#include "connections/FirebirdModule.h"
+#include "connections/MySqlModule.h"
+#include "support/TestServers.h"
+
+namespace testing_support {
+
+QStringList items(const app::TableList& list) {
+  QStringList out;
+  for (int i = 0; i < list.ListCount(); ++i) {
+    out << list.List(i);
+  }
+  return out;
+}
+
+void selectTables(app::PlainTableList& list, const QStringList& names) {
+  int first = -1;
+  for (const QString& name : names) {
+    const int index = list.IndexOf(name);
+    if (index < 0) {
+      throw std::runtime_error("no table " + name.toStdString() + " in the list");
+    }
+    list.SetSelected(index, true);
+    if (first < 0) {
+      first = index;
+    }
+  }
+  list.SetListIndex(first);
+}
+
+TransferFixture::TransferFixture(const std::string& name)
+    : mysqlDatabase("xfer_" + name), firebirdPath(freshTempFolder("xfer_" + name) + "/target.fdb") {
+  mysqlExec("DROP DATABASE IF EXISTS `" + mysqlDatabase + "`; CREATE DATABASE `" + mysqlDatabase +
+            "` CHARACTER SET utf8mb4;");
+  createFirebirdDatabase(firebirdPath);
+  logins.mysql = testMySqlLogin(mysqlDatabase);
+  logins.firebird = testFirebirdLogin(firebirdPath);
+}
+
+void TransferFixture::mysql(const std::string& sql) const {
+  mysqlExec(sql, mysqlDatabase);
+}
+
+void TransferFixture::firebird(const std::vector<std::string>& statements) const {
+  using namespace Firebird;
+  IMaster* master = fb_get_master_interface();
+  IStatus* raw = master->getStatus();
+  ThrowStatusWrapper status(raw);
+  try {
+    IProvider* provider = master->getDispatcher();
+    IXpbBuilder* dpb =
+        master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+    dpb->insertString(&status, isc_dpb_password, "masterkey");
+    IAttachment* att = provider->attachDatabase(
+        &status, firebirdPath.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+    dpb->dispose();
+    for (const std::string& sql : statements) {
+      ITransaction* tx = att->startTransaction(&status, 0, nullptr);
+      att->execute(&status, tx, static_cast<unsigned>(sql.size()), sql.c_str(), 3, nullptr, nullptr,
+                   nullptr, nullptr);
+      tx->commit(&status);
+    }
+    att->detach(&status);
+    provider->release();
+    raw->dispose();
+  } catch (const FbException& e) {
+    char text[1024];
+    master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
+    raw->dispose();
+    throw std::runtime_error("Firebird fixture failed: " + std::string(text));
+  }
+}
+
+void TransferFixture::refreshLists() {
+  connections::FillMySqlTableList(logins, mysqlList);
+  connections::FillFirebirdTableList(logins, firebirdList);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,408 @@
+#include "transfer/TransferCommand.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ado/Connection.h"
+#include "ado/Error.h"
+#include "ado/Recordset.h"
+#include "app/Dialogs.h"
+#include "app/ErrorReport.h"
+#include "app/Pointer.h"
+#include "app/TableList.h"
+#include "connections/LoginSource.h"
+#include "engine/Dialect.h"
+#include "engine/Quoting.h"
+#include "engine/RowPump.h"
+#include "engine/Statements.h"
+#include "transfer/ListHelpers.h"
+#include "transfer/TransferHost.h"
+
+namespace transfer {
+namespace {
+
+// The numbered steps of one direction, which the error report names.
+struct Labels {
+  int guard, busy;
+  int firstOpen[4], secondOpen[4];  // CursorLocation, CommandTimeout, ConnectionTimeout, Open
+  int walk, events, selected, name;
+  int contains, question, noQuestion, answeredNo, answeredYes, drop, listRemove;
+  int recordsetOpen, createText, fields, createExec, rowCount, insertExec, moveNext;
+  int pointerAfterRows, progressReset, recordsetClose, listAdd;
+  int message;
+};
+
+struct Way {
+  const char* routine;
+  const char* guardMessage;
+  // The target connection is opened first, else the source.
+  bool targetFirst;
+  const engine::Dialect& dialect;
+  // The source's quoting of the table name in its SELECT.
+  std::string (*quoteSourceName)(std::string_view);
+  // Cursor type and lock type of the source record set.
+  int cursorType, lockType;
+  Labels labels;
+};
+
+const Way& wayOf(Direction direction) {
+  static const Way toFirebird{"PushButton3_Click",
+                              "Please select a table",
+                              true,
+                              engine::FirebirdTarget(),
+                              engine::QuoteMySqlName,
+                              ado::adOpenStatic,
+                              ado::adLockOptimistic,
+                              {106,
+                               108,
+                               {110, 112, 114, 116},
+                               {118, 120, 122, 124},
+                               126,
+                               128,
+                               130,
+                               132,
+                               134,
+                               136,
+                               138,
+                               140,
+                               142,
+                               144,
+                               146,
+                               148,
+                               150,
+                               154,
+                               224,
+                               232,
+                               302,
+                               304,
+                               306,
+                               308,
+                               310,
+                               312,
+                               328}};
+  static const Way toMySql{"PushButton4_Click",
+                           "Please select a table to send.",
+                           false,
+                           engine::MySqlTarget(),
+                           engine::QuoteFirebirdName,
+                           ado::adOpenForwardOnly,
+                           ado::adLockReadOnly,
+                           {108,
+                            110,
+                            {112, 114, 116, 118},
+                            {120, 122, 124, 126},
+                            128,
+                            0,
+                            130,
+                            132,
+                            134,
+                            136,
+                            138,
+                            140,
+                            142,
+                            144,
+                            146,
+                            148,
+                            150,
+                            152,
+                            210,
+                            218,
+                            260,
+                            262,
+                            264,
+                            266,
+                            268,
+                            270,
+                            286}};
+  return direction == Direction::ToFirebird ? toFirebird : toMySql;
+}
+
+constexpr long kTimeoutSeconds = 5000;
+
+std::vector<ado::FieldInfo> fieldInfos(const ado::Recordset& rs) {
+  std::vector<ado::FieldInfo> infos;
+  const ado::FieldCollection& fields = rs.Fields();
+  for (int j = 0; j < fields.count(); ++j) {
+    infos.push_back(fields[j].info());
+  }
+  return infos;
+}
+
+bool listedExactly(const app::TableList& list, const QString& name) {
+  for (int i = 0; i < list.ListCount(); ++i) {
+    if (list.List(i) == name) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class Transfer {
+ public:
+  Transfer(Direction direction, const connections::LoginSource& logins, app::TableList& mysqlList,
+           app::TableList& firebirdList, TransferHost& host)
+      : way_(wayOf(direction)),
+        labels_(way_.labels),
+        toFirebird_(direction == Direction::ToFirebird),
+        logins_(logins),
+        sourceList_(toFirebird_ ? mysqlList : firebirdList),
+        targetList_(toFirebird_ ? firebirdList : mysqlList),
+        host_(host),
+        r_(host.Window(), QStringLiteral("Form2"), QString::fromLatin1(way_.routine)) {
+    r_.quoteStatement(&statement_);
+  }
+
+  void run() {
+    if (r_.test(labels_.guard, [&] { return sourceList_.ListIndex() == -1; })) {
+      r_.step(labels_.message, [&] {
+        app::dialogs().message(host_.Window(), QString::fromLatin1(way_.guardMessage),
+                               app::appTitle(), app::Buttons::Ok, app::Icon::None);
+      });
+      return;
+    }
+    r_.step(labels_.busy, [&] { host_.SetPointer(app::kBusyPointer); });
+    if (openConnections()) {
+      walk();
+    }
+    close();
+  }
+
+ private:
+  std::string sourceLogin() const {
+    return toFirebird_ ? logins_.MySqlConnectionString() : logins_.FirebirdConnectionString();
+  }
+  std::string targetLogin() const {
+    return toFirebird_ ? logins_.FirebirdConnectionString() : logins_.MySqlConnectionString();
+  }
+
+  // A connection that cannot be opened is reported once; nothing that needs
+  // it is attempted.
+  bool openConnections() {
+    if (way_.targetFirst) {
+      return open(target_, ado::adUseServer, targetLogin(), labels_.firstOpen) &&
+             open(source_, ado::adUseClient, sourceLogin(), labels_.secondOpen);
+    }
+    return open(source_, ado::adUseClient, sourceLogin(), labels_.firstOpen) &&
+           open(target_, ado::adUseServer, targetLogin(), labels_.secondOpen);
+  }
+
+  bool open(ado::Connection& c, int cursorLocation, const std::string& login,
+            const int (&labels)[4]) {
+    r_.step(labels[0], [&] { c.CursorLocation = cursorLocation; });
+    r_.step(labels[1], [&] { c.CommandTimeout = kTimeoutSeconds; });
+    r_.step(labels[2], [&] { c.ConnectionTimeout = kTimeoutSeconds; });
+    r_.step(labels[3], [&] { c.Open(login); });
+    return c.IsOpen();
+  }
+
+  void close() {
+    auto closeIfOpen = [](ado::Connection& c) {
+      if (c.IsOpen()) {
+        c.Close();
+      }
+    };
+    if (toFirebird_) {
+      r_.step(322, [&] { closeIfOpen(source_); });
+      r_.step(324, [&] { closeIfOpen(target_); });
+      r_.step(326, [&] { host_.SetPointer(app::kDefaultPointer); });
+    } else {
+      r_.step(280, [&] { host_.SetPointer(app::kDefaultPointer); });
+      r_.step(282, [&] { closeIfOpen(target_); });
+      r_.step(284, [&] { closeIfOpen(source_); });
+    }
+  }
+
+  // A step whose failure means a connection is gone ends the run after its
+  // report, instead of every later step failing in turn.
+  void watched(int label, const std::function<void()>& body) {
+    r_.step(label, [&] {
+      try {
+        body();
+      } catch (const ado::Error& e) {
+        if (e.kind() == ado::Error::Kind::ConnectionLost) {
+          runOver_ = true;
+        }
+        throw;
+      }
+    });
+  }
+
+  void walk() {
+    int count = 0;
+    r_.step(labels_.walk, [&] { count = sourceList_.ListCount(); });
+    for (int i = count - 1; i >= 0 && !runOver_; --i) {
+      if (host_.StopRequested()) {
+        break;
+      }
+      if (labels_.events != 0) {
+        r_.step(labels_.events, [&] { host_.Events(); });
+      }
+      if (!r_.test(labels_.selected, [&] { return sourceList_.Selected(i); })) {
+        continue;
+      }
+      QString name;
+      r_.step(labels_.name, [&] { name = sourceList_.List(i); });
+      sendTable(name);
+    }
+  }
+
+  void sendTable(const QString& name) {
+    app::Answer answer = app::Answer::Ok;  // no question asked
+    if (r_.test(labels_.contains, [&] { return ListContains(targetList_, name); })) {
+      r_.step(labels_.question, [&] {
+        answer = app::dialogs().message(
+            host_.Window(),
+            QStringLiteral("Would you like to overwrite ") + name + QStringLiteral("?"),
+            QStringLiteral("Overwrite?"), app::Buttons::YesNo, app::Icon::None);
+      });
+    } else {
+      r_.step(labels_.noQuestion, [&] { answer = app::Answer::Ok; });
+    }
+    if (r_.test(labels_.answeredNo, [&] { return answer == app::Answer::No; })) {
+      host_.TableSkipped(name);
+      return;
+    }
+    // The program was asked to end while the question was open: nothing of
+    // this table is touched.
+    if (host_.StopRequested()) {
+      return;
+    }
+    const std::string table = name.toStdString();
+    if (r_.test(labels_.answeredYes, [&] { return answer == app::Answer::Yes; })) {
+      watched(labels_.drop,
+              [&] { target_.Execute(engine::DropTableStatement(way_.dialect, table)); });
+      if (runOver_) {
+        return;
+      }
+      r_.step(labels_.listRemove, [&] { ListRemoveItem(targetList_, name); });
+    }
+    copyTable(name, table);
+  }
+
+  void copyTable(const QString& name, const std::string& table) {
+    QElapsedTimer clock;
+    clock.start();
+    const int reportsBefore = r_.reportsShown();
+    TableOutcome outcome;
+    outcome.name = name;
+    long long rowReports = 0;
+    bool created = false;
+
+    auto rs = std::make_unique<ado::Recordset>();
+    watched(labels_.recordsetOpen, [&] {
+      rs->Open("SELECT * FROM " + way_.quoteSourceName(table), source_, way_.cursorType,
+               way_.lockType);
+    });
+    // A record set that did not open ends the table's copy after its report;
+    // the steps that end a table still run.
+    if (rs->IsOpen()) {
+      std::vector<engine::TargetColumn> columns;
+      r_.step(labels_.fields, [&] { columns = way_.dialect.PlanColumns(fieldInfos(*rs)); });
+      r_.step(labels_.createText,
+              [&] { statement_ = engine::CreateTableStatement(way_.dialect, table, columns); });
+      watched(labels_.createExec, [&] {
+        target_.Execute(statement_);
+        created = true;
+      });
+      long long rows = 0;
+      r_.step(labels_.rowCount, [&] { rows = rs->RecordCount(); });
+      if (!runOver_) {
+        host_.TableStarted(name, rows);
+        const engine::PumpResult result = pumpRows(*rs, rows, table, columns, rowReports);
+        outcome.read = result.read;
+        outcome.written = result.written;
+        outcome.rejected = result.rejected;
+        if (result.end != engine::PumpEnd::Finished &&
+            result.end != engine::PumpEnd::SourceFailed) {
+          runOver_ = true;
+        }
+      }
+    }
+
+    r_.step(labels_.pointerAfterRows, [&] { host_.SetPointer(app::kDefaultPointer); });
+    r_.step(labels_.progressReset, [&] {
+      host_.Progress().SetValue(0);
+      host_.Progress().SetText(QStringLiteral("Progress Bar"));
+    });
+    if (rs->IsOpen()) {
+      r_.step(labels_.recordsetClose, [&] { rs->Close(); });
+    }
+    // The list names the table only when the target holds it: created here,
+    // or already there and taking rows.
+    r_.step(labels_.listAdd, [&] {
+      if ((created || outcome.written > 0) && !listedExactly(targetList_, name)) {
+        targetList_.AddItem(name);
+      }
+    });
+    outcome.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    outcome.failed = r_.reportsShown() - reportsBefore > rowReports;
+    host_.TableFinished(outcome);
+  }
+
+  engine::PumpResult pumpRows(ado::Recordset& rs, long long rows, const std::string& table,
+                              const std::vector<engine::TargetColumn>& columns,
+                              long long& rowReports) {
+    int shownPercent = -1;
+    engine::PumpHooks hooks;
+    hooks.events = [&] { host_.Events(); };
+    hooks.progress = [&](long long row, long long total) {
+      host_.RowsDone(row, total);
+      if (total <= 0) {
+        return;
+      }
+      const double percent = static_cast<double>(row) / static_cast<double>(total) * 100.0;
+      const int value = static_cast<int>(std::clamp(std::lround(percent), 0L, 100L));
+      if (value != shownPercent) {
+        shownPercent = value;
+        host_.Progress().SetValue(value);
+      }
+    };
+    hooks.stopRequested = [&] { return host_.StopRequested(); };
+    hooks.rowRejected = [&](const std::string& sql, const std::string& why) {
+      statement_ = sql;
+      ++rowReports;
+      r_.reportFailure(labels_.insertExec, QString::fromStdString(why));
+    };
+    hooks.broken = [&](engine::PumpEnd end, const std::string& sql, const std::string& why) {
+      statement_ = sql;
+      const bool sourceSide =
+          end == engine::PumpEnd::SourceLost || end == engine::PumpEnd::SourceFailed;
+      r_.reportFailure(sourceSide ? labels_.moveNext : labels_.insertExec,
+                       QString::fromStdString(why));
+    };
+    engine::PumpResult result =
+        engine::PumpRows(rs, rows, target_, way_.dialect, table, columns, hooks);
+    if (result.read > 0) {
+      statement_ = result.lastStatement;
+    }
+    return result;
+  }
+
+  const Way& way_;
+  const Labels& labels_;
+  const bool toFirebird_;
+  const connections::LoginSource& logins_;
+  app::TableList& sourceList_;
+  app::TableList& targetList_;
+  TransferHost& host_;
+  app::Routine r_;
+  // The statement the error report quotes: the CREATE TABLE, then each row's
+  // INSERT in turn; it carries over from table to table.
+  std::string statement_;
+  ado::Connection source_;
+  ado::Connection target_;
+  bool runOver_ = false;
+};
+
+}  // namespace
+
+void SendTables(Direction direction, const connections::LoginSource& logins,
+                app::TableList& mysqlList, app::TableList& firebirdList, TransferHost& host) {
+  Transfer(direction, logins, mysqlList, firebirdList, host).run();
+}
+
+}  // namespace transfer
