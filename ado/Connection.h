@@ -33,14 +33,17 @@ class Recordset;
 class Connection {
  public:
   // Properties read when they take effect: the timeouts at Open, the cursor
-  // location whenever a statement or record set is opened. Rows are streamed
-  // from the server, never held whole. With the client-side cursor
-  // (adUseClient) a query's rows are first counted in the same snapshot of the
-  // data as they are then read, so RecordCount is exact before the first row;
-  // other statements that return rows (SHOW TABLES) are read whole. A MariaDB
-  // connection takes no other statement while a record set still streams rows
-  // from it; closing such a record set early reads the rest of its rows off
-  // the network.
+  // location whenever a statement or record set is opened. A query's rows are
+  // streamed from the server, never held whole. With the client-side cursor
+  // (adUseClient) they are first counted in the same snapshot of the data as
+  // they are then read, so RecordCount is exact before the first row. Rows
+  // that cannot be counted that way (a MariaDB query giving two columns the
+  // same name) and those of other statements (SHOW TABLES) are read whole.
+  // A MariaDB connection takes no other statement while a record set still
+  // streams rows from it (the record set reads one row ahead, so a one-row
+  // result frees it at once); closing such a record set early reads the rest
+  // of its rows off the network. A MariaDB server waits CommandTimeout
+  // seconds (0: a year) for a reader that pauses, or its own setting if longer.
   int CursorLocation = adUseServer;
   long CommandTimeout = 30;     // seconds, 0 = no limit
   long ConnectionTimeout = 15;  // seconds, 0 = no limit

@@ -63,9 +63,16 @@ bool dateFits(const Date& d) {
          d.day <= 31;
 }
 
+// Firebird keeps time to a ten-thousandth of a second: finer fractions do
+// not fit (as a literal, the engine refuses them too).
 bool timeFits(const Time& t) {
   return !t.negative && t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 &&
-         t.second >= 0 && t.second < 60 && t.microsecond >= 0 && t.microsecond < 1000000;
+         t.second >= 0 && t.second < 60 && t.microsecond >= 0 && t.microsecond < 1000000 &&
+         t.microsecond % 100 == 0;
+}
+
+bool isTextType(unsigned type) {
+  return type == SQL_TEXT || type == SQL_VARYING || type == SQL_BLOB;
 }
 
 ISC_DATE encodeDate(const Date& d) {
@@ -73,15 +80,42 @@ ISC_DATE encodeDate(const Date& d) {
                                 static_cast<unsigned>(d.day));
 }
 
-// Firebird keeps ten-thousandths of a second; finer digits are dropped.
 ISC_TIME encodeTime(const Time& t) {
   return fb::util()->encodeTime(static_cast<unsigned>(t.hour), static_cast<unsigned>(t.minute),
                                 static_cast<unsigned>(t.second),
                                 static_cast<unsigned>(t.microsecond / 100));
 }
 
-// `described` is the character set of the column the marker stands for.
-Wire wireFor(const Value& value, unsigned described) {
+bool fits(const Date& d, unsigned) {
+  return dateFits(d);
+}
+bool fits(const Time& t, unsigned) {
+  return timeFits(t);
+}
+// A DATE column cannot hold a time of day.
+bool fits(const DateTime& dt, unsigned targetType) {
+  return dateFits(dt.date) && timeFits(dt.time) &&
+         (targetType != SQL_TYPE_DATE || dt.time == Time{});
+}
+
+Wire encoded(const Date& d) {
+  return fixed<ISC_DATE>(SQL_TYPE_DATE, encodeDate(d));
+}
+Wire encoded(const Time& t) {
+  return fixed<ISC_TIME>(SQL_TYPE_TIME, encodeTime(t));
+}
+Wire encoded(const DateTime& dt) {
+  return fixed<ISC_TIMESTAMP>(SQL_TIMESTAMP,
+                              ISC_TIMESTAMP{encodeDate(dt.date), encodeTime(dt.time)});
+}
+
+// What the engine says of the column a marker stands for.
+struct Target {
+  unsigned type;
+  unsigned charset;
+};
+
+Wire wireFor(const Value& value, Target target) {
   return std::visit(
       [&](const auto& v) -> Wire {
         using T = std::decay_t<decltype(v)>;
@@ -108,26 +142,20 @@ Wire wireFor(const Value& value, unsigned described) {
         } else if constexpr (std::is_same_v<T, Text>) {
           // UTF-8, which the engine turns into the column's character set.
           // NONE and OCTETS columns take the bytes as they are.
-          const bool raw = described == kNone || described == kOctets;
-          return string(v.bytes, raw ? described : kUtf8);
+          const bool raw = target.charset == kNone || target.charset == kOctets;
+          return string(v.bytes, raw ? target.charset : kUtf8);
         } else if constexpr (std::is_same_v<T, Bytes>) {
           return string(v.bytes, kOctets);
-        } else if constexpr (std::is_same_v<T, Date>) {
-          if (!dateFits(v)) {
-            return string(toText(value), kNone);  // for the engine to refuse in its words
-          }
-          return fixed<ISC_DATE>(SQL_TYPE_DATE, encodeDate(v));
-        } else if constexpr (std::is_same_v<T, Time>) {
-          if (!timeFits(v)) {
+        } else if constexpr (std::is_same_v<T, Date> || std::is_same_v<T, Time> ||
+                             std::is_same_v<T, DateTime>) {
+          // Dates and times a date or time column cannot hold go as their
+          // text, like the literal, for the engine to refuse in its own words
+          // (encoded, they would be clipped); so do those for text columns,
+          // which keep every digit that way.
+          if (isTextType(target.type) || !fits(v, target.type)) {
             return string(toText(value), kNone);
           }
-          return fixed<ISC_TIME>(SQL_TYPE_TIME, encodeTime(v));
-        } else if constexpr (std::is_same_v<T, DateTime>) {
-          if (!dateFits(v.date) || !timeFits(v.time)) {
-            return string(toText(value), kNone);
-          }
-          ISC_TIMESTAMP ts{encodeDate(v.date), encodeTime(v.time)};
-          return fixed<ISC_TIMESTAMP>(SQL_TIMESTAMP, ts);
+          return encoded(v);
         }
       },
       value);
@@ -166,7 +194,8 @@ FirebirdInput::FirebirdInput(Firebird::IAttachment* att, Firebird::ITransaction*
   wires.reserve(values.size());
   fb::MetadataBuilder builder(described->getBuilder(&st));
   for (unsigned i = 0; i < markers; ++i) {
-    wires.push_back(wireFor(values[i], described->getCharSet(&st, i)));
+    wires.push_back(wireFor(
+        values[i], Target{described->getType(&st, i) & ~1u, described->getCharSet(&st, i)}));
     const Wire& w = wires.back();
     builder->setType(&st, i, w.type | 1u);  // the odd type code: the value may be null
     builder->setSubType(&st, i, w.subType);

@@ -9,9 +9,10 @@ namespace ado::detail {
 
 // Values bound to the markers of a prepared statement: the message the engine
 // reads them from. Each marker is described in its value's own type (text in
-// UTF-8, bytes as OCTETS, long ones as blobs written in `tx`), so the engine
-// converts every value to its column's type itself, or refuses it with its
-// own message. Throws ado::Error (Usage) when the counts differ, and
+// UTF-8, bytes as OCTETS, long ones as blobs written in `tx`; a date or time
+// its column cannot hold, as its text), so the engine converts every value to
+// its column's type itself, or refuses it with its own message, as it would
+// the literal. Throws ado::Error (Usage) when the counts differ, and
 // FbException when the engine refuses a description or a blob.
 class FirebirdInput {
  public:

@@ -128,6 +128,9 @@ TEST_F(FirebirdParameters, ValuesAColumnCannotHoldAreRefusedWithTheEnginesWords)
       {"INSERT INTO t (bo) VALUES (?)", std::int64_t{5}, "conversion error"},
       {"INSERT INTO t (tm) VALUES (?)", Time{true, 838, 59, 59, 0}, "conversion error"},
       {"INSERT INTO t (d) VALUES (?)", Date{0, 0, 0}, "range for valid dates"},
+      {"INSERT INTO t (d) VALUES (?)", DateTime{{2021, 8, 31}, {false, 10, 0, 0, 0}},
+       "conversion error"},
+      {"INSERT INTO t (tm) VALUES (?)", Time{false, 12, 0, 0, 123456}, "conversion error"},
   };
   for (const Case& k : cases) {
     const Error e = errorFrom([&] { c_.Execute(k.sql, {k.value}); });
@@ -137,6 +140,13 @@ TEST_F(FirebirdParameters, ValuesAColumnCannotHoldAreRefusedWithTheEnginesWords)
         << k.sql << " " << toText(k.value).substr(0, 20) << ": " << e.description();
   }
   EXPECT_TRUE(selectAll(path_, "SELECT * FROM t").empty());
+  // Midnight is no time of day a DATE column loses; a text column keeps
+  // every digit of a time.
+  c_.Execute("INSERT INTO t (d, vu) VALUES (?, ?)",
+             {DateTime{{2021, 8, 31}, {}}, DateTime{{2021, 8, 31}, {false, 1, 2, 3, 123456}}});
+  EXPECT_EQ(
+      selectAll(path_, "SELECT d, vu FROM t"),
+      (std::vector<std::vector<Value>>{{Date{2021, 8, 31}, Text{"2021-08-31 01:02:03.123456"}}}));
 
   const Error count = errorFrom([&] {
     c_.Execute("INSERT INTO t (id) VALUES (?)", {Null{}, Null{}});
