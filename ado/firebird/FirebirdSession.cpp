@@ -1,7 +1,9 @@
 #include <ibase.h>
 
+#include <list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ado/Error.h"
@@ -232,10 +234,17 @@ class FirebirdSession : public Session {
     if (ownTransaction) {
       tx = counted && isQuery(sql) ? start(kSnapshotTpb, sizeof kSnapshotTpb) : start(nullptr, 0);
     }
-    fb::Statement stmt = prepare(tx, sql);
-    const unsigned type = stmt->getType(&st);
-    fb::Metadata out(stmt->getOutputMetadata(&st));
-    FirebirdInput input(link_->get(), tx->get(), stmt.get(), parameters);
+    const bool reusable = !parameters.empty() && !isQuery(sql);
+    Firebird::IStatement* kept = reusable ? findKept(sql) : nullptr;
+    fb::Statement stmt = kept ? fb::Statement() : prepare(tx, sql);
+    Firebird::IStatement* statement = kept ? kept : stmt.get();
+    const unsigned type = statement->getType(&st);
+    if (type == isc_info_sql_stmt_ddl) {
+      // A kept statement holds its tables in use: DDL on them would be refused.
+      kept_.clear();
+    }
+    fb::Metadata out(statement->getOutputMetadata(&st));
+    FirebirdInput input(link_->get(), tx->get(), statement, parameters);
 
     if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
       FirebirdLayout layout = firebirdLayout(out.get());
@@ -256,8 +265,13 @@ class FirebirdSession : public Session {
     }
 
     std::vector<unsigned char> outBuffer(out ? out->getMessageLength(&st) : 0);
-    stmt->execute(&st, tx->get(), input.metadata(), input.buffer(), out.get(),
-                  outBuffer.empty() ? nullptr : outBuffer.data());
+    statement->execute(&st, tx->get(), input.metadata(), input.buffer(), out.get(),
+                       outBuffer.empty() ? nullptr : outBuffer.data());
+    const bool rowWrite = type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
+                          type == isc_info_sql_stmt_delete;
+    if (stmt && reusable && rowWrite) {
+      keep(sql, std::move(stmt));
+    }
     stmt.reset();
     if (ownTransaction) {
       fb::commit(*tx);
@@ -340,8 +354,29 @@ class FirebirdSession : public Session {
     return digits ? static_cast<int>(*digits) : 0;
   }
 
-  std::shared_ptr<FirebirdLink> link_;
+  // Statements that write rows with parameters, typically run once per row,
+  // are prepared once and kept for the next time (the last few of them).
+  Firebird::IStatement* findKept(const std::string& sql) {
+    for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+      if (it->first == sql) {
+        kept_.splice(kept_.begin(), kept_, it);
+        return kept_.front().second.get();
+      }
+    }
+    return nullptr;
+  }
+
+  void keep(const std::string& sql, fb::Statement stmt) {
+    kept_.emplace_front(sql, std::move(stmt));
+    if (kept_.size() > kKept) {
+      kept_.pop_back();
+    }
+  }
+
+  static constexpr size_t kKept = 8;
+  std::shared_ptr<FirebirdLink> link_;  // declared first: detached after the statements
   SharedTransaction explicit_;
+  std::list<std::pair<std::string, fb::Statement>> kept_;  // most recently used first
 };
 
 }  // namespace

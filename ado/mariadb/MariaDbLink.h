@@ -4,7 +4,10 @@
 
 #include <mysql.h>
 
+#include <list>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace ado::detail {
 
@@ -24,13 +27,25 @@ using ResultHandle = std::unique_ptr<MYSQL_RES, ResultFreer>;
 // from it, so a result outlives an early Close of its connection; each of
 // them declares its link first, so that its statements are closed before the
 // connection is.
+//
+// It also keeps the last few statements run with parameters, prepared, so
+// that a statement run once per row is prepared once. They live as long as
+// the connection: closing a statement while a record set streams from the
+// connection would read that record set's rows off the network.
 class MariaDbLink {
  public:
   explicit MariaDbLink(MYSQL* m) : handle_(m) {}
   MYSQL* get() const { return handle_.get(); }
 
+  // The kept statement prepared from `sql`, or nullptr.
+  MYSQL_STMT* kept(const std::string& sql);
+  // Keeps `stmt`, prepared from `sql`; the least recently used one goes.
+  MYSQL_STMT* keep(const std::string& sql, StatementHandle stmt);
+
  private:
-  std::unique_ptr<MYSQL, MysqlCloser> handle_;
+  static constexpr size_t kKept = 8;
+  std::unique_ptr<MYSQL, MysqlCloser> handle_;               // declared first: closed last
+  std::list<std::pair<std::string, StatementHandle>> kept_;  // most recently used first
 };
 
 }  // namespace ado::detail

@@ -63,10 +63,13 @@ class MariaDbSession : public Session {
 
   std::unique_ptr<RowSource> execute(const std::string& sql, const std::vector<Value>& parameters,
                                      bool counted) override {
-    if (parameters.empty() && !isQuery(sql)) {
+    if (isQuery(sql)) {
+      return runPrepared(sql, parameters, counted, prepare(sql));
+    }
+    if (parameters.empty()) {
       return runText(sql, counted);
     }
-    return runPrepared(sql, parameters, counted);
+    return runWithParameters(sql, parameters, counted);
   }
 
   std::vector<TableEntry> tables() override {
@@ -146,15 +149,40 @@ class MariaDbSession : public Session {
     return stmt;
   }
 
-  // Queries and statements with parameters, through prepared statements.
+  // Other statements with parameters (INSERT, UPDATE, DELETE), typically run
+  // once per row: prepared once and kept for the next time, unless they
+  // return rows.
+  std::unique_ptr<RowSource> runWithParameters(const std::string& sql,
+                                               const std::vector<Value>& parameters, bool counted) {
+    MYSQL_STMT* stmt = link_->kept(sql);
+    if (stmt == nullptr) {
+      StatementHandle fresh = prepare(sql);
+      if (mysql_stmt_field_count(fresh.get()) > 0) {
+        return runPrepared(sql, parameters, counted, std::move(fresh));
+      }
+      stmt = link_->keep(sql, std::move(fresh));
+    }
+    MariaDbParameters bound(stmt, parameters);
+    if (mysql_stmt_execute(stmt) != 0) {
+      raiseMariaDbError(stmt, Error::Kind::Rejected);
+    }
+    return nullptr;
+  }
+
+  // Queries, and statements with parameters that return rows, through the
+  // statement `prepared` from `sql`.
   std::unique_ptr<RowSource> runPrepared(const std::string& sql,
-                                         const std::vector<Value>& parameters, bool counted) {
+                                         const std::vector<Value>& parameters, bool counted,
+                                         StatementHandle prepared) {
     const bool countFirst = counted && isQuery(sql);
+    // The snapshot starts before the count; preparing reads no data.
     std::unique_ptr<MariaDbSnapshot> snapshot;
     if (countFirst && MariaDbSnapshot::possible(link_->get())) {
       snapshot = std::make_unique<MariaDbSnapshot>(link_);
     }
-    StatementHandle stmt = prepare(sql);
+    // Declared after the snapshot, so that on every way out the statement
+    // (and any rows still on their way) is done with before the snapshot ends.
+    StatementHandle stmt = std::move(prepared);
     std::optional<long long> count;
     if (countFirst && mysql_stmt_field_count(stmt.get()) > 0) {
       count = countRows(sql, parameters);

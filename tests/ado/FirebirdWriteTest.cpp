@@ -173,6 +173,25 @@ TEST_F(FirebirdParameters, QueriesTakeParametersAndCountWithThem) {
   EXPECT_EQ(rowsOf(*found), (std::vector<std::vector<Value>>{{std::int64_t{4}}}));
 }
 
+// A statement run again (once per row, say) is prepared once; it takes values
+// of other kinds the next time, and does not keep its table from being
+// dropped and made anew.
+TEST_F(FirebirdParameters, AStatementRunAgainTakesNewValuesAndLetsItsTableChange) {
+  const std::string insert = "INSERT INTO t (nn) VALUES (?)";
+  for (const Value& v : {Value(Text{"a"}), Value(std::int64_t{2}), Value(Null{}),
+                         Value(Decimal{"3.5"}), Value(Bytes{"b"})}) {
+    c_.Execute(insert, {v});
+  }
+  EXPECT_EQ(selectAll(path_, "SELECT COALESCE(nn, '-') FROM t ORDER BY 1"),
+            (std::vector<std::vector<Value>>{
+                {Text{"-"}}, {Text{"2"}}, {Text{"3.5"}}, {Text{"a"}}, {Text{"b"}}}));
+  c_.Execute("DROP TABLE t");
+  c_.Execute("CREATE TABLE t (id INTEGER DEFAULT 7, nn VARCHAR(10))");
+  c_.Execute(insert, {Text{"after"}});
+  EXPECT_EQ(selectAll(path_, "SELECT id, nn FROM t"),
+            (std::vector<std::vector<Value>>{{std::int64_t{7}, Text{"after"}}}));
+}
+
 class FirebirdTransactions : public ::testing::Test {
  protected:
   void SetUp() override {

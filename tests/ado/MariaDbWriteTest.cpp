@@ -162,6 +162,25 @@ TEST(MariaDbParameters, QueriesTakeParametersAndCountWithThem) {
   EXPECT_EQ(rowsOf(*rs), (std::vector<std::vector<Value>>{{std::int64_t{2}}, {std::int64_t{3}}}));
 }
 
+// A statement run again (once per row, say) is prepared once; it takes values
+// of other kinds the next time, and follows its table when that changes.
+TEST(MariaDbParameters, AStatementRunAgainTakesNewValuesAndFollowsItsTable) {
+  mysqlExec("DROP TABLE IF EXISTS ado_again; CREATE TABLE ado_again (v VARCHAR(10));");
+  Connection c;
+  c.Open(mariaDbLogin());
+  const std::string insert = "INSERT INTO ado_again (v) VALUES (?)";
+  for (const Value& v : {Value(Text{"a"}), Value(std::int64_t{2}), Value(Null{}),
+                         Value(Decimal{"3.5"}), Value(Bytes{"b"})}) {
+    c.Execute(insert, {v});
+  }
+  EXPECT_EQ(mysqlQueryValue("SELECT GROUP_CONCAT(COALESCE(v, '-') SEPARATOR ' ') FROM ado_again"),
+            "a 2 - 3.5 b");
+  c.Execute("DROP TABLE ado_again");
+  c.Execute("CREATE TABLE ado_again (id INT DEFAULT 7, v VARCHAR(10))");
+  c.Execute(insert, {Text{"after"}});
+  EXPECT_EQ(mysqlQueryValue("SELECT CONCAT(id, v) FROM ado_again"), "7after");
+}
+
 class MariaDbTransactions : public ::testing::Test {
  protected:
   void SetUp() override {
