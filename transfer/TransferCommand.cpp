@@ -310,7 +310,14 @@ class Transfer {
       });
       long long rows = 0;
       r_.step(labels_.rowCount, [&] { rows = rs->RecordCount(); });
-      if (!runOver_) {
+      // After a failed CREATE TABLE the rows go into a table of that name the
+      // target already has; when it has none, each row could only fail in
+      // turn, so none is sent.
+      const bool targetHasTable = created || (!runOver_ && targetTableExists(table));
+      if (!runOver_ && !targetHasTable) {
+        outcome.rejected = rows;
+      }
+      if (!runOver_ && targetHasTable) {
         host_.TableStarted(name, rows);
         const engine::PumpResult result = pumpRows(*rs, rows, table, columns, rowReports);
         outcome.read = result.read;
@@ -341,6 +348,20 @@ class Transfer {
     outcome.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     outcome.failed = r_.reportsShown() - reportsBefore > rowReports;
     host_.TableFinished(outcome);
+  }
+
+  bool targetTableExists(const std::string& table) {
+    try {
+      auto tables = target_.OpenSchema(ado::adSchemaTables);
+      for (; !tables->Eof(); tables->MoveNext()) {
+        if (ado::toText(tables->Fields().Item("TABLE_NAME").Value()) == table) {
+          return true;
+        }
+      }
+      return false;
+    } catch (const ado::Error&) {
+      return true;  // cannot tell: let the rows try, as they would have
+    }
   }
 
   engine::PumpResult pumpRows(ado::Recordset& rs, long long rows, const std::string& table,

@@ -52,6 +52,10 @@ class CopyCommand : public ::testing::Test {
   void mysql(const std::string& sql) { mysqlExec(sql, database_); }
 
   Outcome quillfen(const QStringList& arguments) {
+    return run(QString::fromStdString(programFolder() + "/quillfen"), arguments);
+  }
+
+  Outcome run(const QString& program, const QStringList& arguments) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
@@ -59,7 +63,7 @@ class CopyCommand : public ::testing::Test {
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     p.setProcessEnvironment(env);
-    p.start(QString::fromStdString(programFolder() + "/quillfen"), arguments);
+    p.start(program, arguments);
     EXPECT_TRUE(p.waitForFinished(120000));
     Outcome r;
     r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -143,6 +147,19 @@ TEST_F(CopyCommand, CopiesEveryTableReportsRejectedRowsAndSumsUp) {
   EXPECT_EQ(replaced.status, 0) << replaced.err.toStdString();
   EXPECT_TRUE(replaced.err.isEmpty()) << replaced.err.toStdString();
   EXPECT_EQ(rows(firebirdLogin(), "\"good\""), 4);
+}
+
+TEST_F(CopyCommand, ATerminalSeesTheProgressOfTheTableBeingCopied) {
+  mysql("CREATE TABLE t (id INT); INSERT INTO t VALUES (1), (2), (3);");
+  // `script` gives the program a terminal for its standard error.
+  const QString command =
+      QString::fromStdString(programFolder()) + QStringLiteral("/quillfen copy --to-firebird");
+  const Outcome r = run(QStringLiteral("script"), {"-qec", command, "/dev/null"});
+  EXPECT_EQ(r.status, 0) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QRegularExpression("\r\x1b\\[Kt: 3 of 3 rows, [0-9]+ rows/s")))
+      << r.out.toStdString();
+  const Outcome piped = quillfen({"copy", "--to-firebird", "--overwrite"});
+  EXPECT_FALSE(piped.err.contains("rows/s")) << "no progress line when it is not a terminal";
 }
 
 TEST_F(CopyCommand, CopiesFirebirdTablesIntoMySql) {

@@ -213,6 +213,31 @@ TEST(ExactTransfers, ARowWiderThanFirebirdAllowsStillArrivesWhole) {
                   readTable(fx.logins.firebird, "SELECT * FROM \"wide\""), toFirebird);
 }
 
+TEST(ExactTransfers, NamesWithQuotesOfEitherKindCrossBothWays) {
+  TransferFixture there("quoted_names");
+  TransferFixture back("quoted_names_back");
+  there.mysql(
+      "CREATE TABLE `Q\"uo``te d` (`c\"1` INT, `c``2` VARCHAR(5), `Mixed Case` INT);"
+      "INSERT INTO `Q\"uo``te d` VALUES (1, 'x', 2);");
+  there.refreshLists();
+  const QString name = QStringLiteral("Q\"uo`te d");
+  selectTables(there.mysqlList, {name});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  transfer::SendTables(Direction::ToFirebird, there.logins, there.mysqlList, there.firebirdList,
+                       host);
+  back.logins.firebird = there.logins.firebird;
+  back.refreshLists();
+  EXPECT_EQ(items(back.firebirdList), QStringList{name});
+  selectTables(back.firebirdList, {name});
+  transfer::SendTables(Direction::ToMySql, back.logins, back.mysqlList, back.firebirdList, host);
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+  EXPECT_EQ(items(back.mysqlList), QStringList{name});
+  expectSameTable(readTable(there.logins.mysql, "SELECT * FROM `Q\"uo``te d`"),
+                  readTable(back.logins.mysql, "SELECT * FROM `Q\"uo``te d`"),
+                  [](const ado::Value& v) { return v; });
+}
+
 TEST(ExactTransfers, ARoundTripThroughFirebirdGivesBackEveryValue) {
   TransferFixture there("round_trip");
   TransferFixture back("round_trip_back");

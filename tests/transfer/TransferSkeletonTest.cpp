@@ -12,6 +12,8 @@
 #include "app/Dialogs.h"
 #include "app/MainWindow.h"
 #include "app/Pointer.h"
+#include "connections/FirebirdModule.h"
+#include "connections/MySqlModule.h"
 #include "support/TableReader.h"
 #include "support/TestServers.h"
 #include "transfer/TransferCommand.h"
@@ -180,6 +182,41 @@ TEST(TransferSkeleton, ATableMySqlHasButDoesNotListTakesTheRowsItAccepts) {
   EXPECT_EQ(items(fx.mysqlList), QStringList{"T"}) << "the table holds rows now";
 }
 
+TEST(TransferSkeleton, ALoginThatDoesNotOpenIsReportedOnceForTheWholeRun) {
+  TransferFixture fx("no_login");
+  fx.mysql("CREATE TABLE a (x INT); CREATE TABLE b (x INT); CREATE TABLE c (x INT);");
+  fx.refreshLists();
+  selectTables(fx.mysqlList, {"a", "b", "c"});
+  fx.logins.firebird = testFirebirdLogin(fx.firebirdPath + ".missing");
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].text.contains("PushButton3_Click at line 116"))
+      << dialogs.messages[0].text.toStdString();
+  EXPECT_TRUE(host.started.isEmpty());
+  EXPECT_EQ(host.pointers.back(), app::kDefaultPointer);
+}
+
+TEST(TransferSkeleton, ATableTheTargetCannotCreateIsReportedOnceAndNotListed) {
+  TransferFixture fx("no_create");
+  // Firebird names hold at most 31 bytes.
+  const std::string name = "a_table_name_longer_than_firebird_allows";
+  fx.mysql("CREATE TABLE " + name + " (x INT); INSERT INTO " + name + " VALUES (1), (2), (3);");
+  fx.refreshLists();
+  selectTables(fx.mysqlList, {QString::fromStdString(name)});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+  ASSERT_EQ(dialogs.messages.size(), 1u) << "one report, not one more per row";
+  EXPECT_TRUE(dialogs.messages[0].text.contains("PushButton3_Click at line 224"))
+      << dialogs.messages[0].text.toStdString();
+  EXPECT_TRUE(items(fx.firebirdList).isEmpty()) << "the list shows no table that is not there";
+  ASSERT_EQ(host.finished.size(), 1u);
+  EXPECT_EQ(host.finished[0].rejected, 3);
+  EXPECT_TRUE(host.finished[0].failed);
+}
+
 TEST(TransferSkeleton, ALostTargetConnectionIsReportedOnceAndEndsTheRun) {
   TransferFixture fx("lost_target");
   std::vector<std::string> fixture = {"CREATE TABLE BIG1 (ID INTEGER, V VARCHAR(20))",
@@ -320,6 +357,33 @@ TEST(TransferWindow, SendButtonsAskForASelectionUntilAListItemIsClicked) {
   form.PushButton4->click();
   EXPECT_EQ(dialogs.texts(),
             (std::vector<QString>{"Please select a table", "Please select a table to send."}));
+}
+
+TEST(TransferWindow, TheSendButtonsCopyTheSelectedTablesAndUpdateTheOtherList) {
+  TransferFixture fx("window_send");
+  fx.mysql("CREATE TABLE people (id INT, name VARCHAR(20)); INSERT INTO people VALUES (1, 'Zoë');");
+  fx.firebird(
+      {"CREATE TABLE STOCK (ID INTEGER, QTY NUMERIC(9,2))", "INSERT INTO STOCK VALUES (1, 2.5)"});
+  transfer::Form2 form;
+  form.SetLogins(&fx.logins);
+  connections::FillMySqlTableList(fx.logins, *form.List1);
+  connections::FillFirebirdTableList(fx.logins, *form.List2);
+  form.show();
+  ScriptedDialogs dialogs;
+  form.List1->setCurrentRow(0);  // as a click on "people" does
+  form.PushButton3->click();
+  form.List2->setCurrentRow(form.List2->count() - 1);  // "STOCK", after "people"
+  ASSERT_EQ(form.List2->List(form.List2->ListIndex()), "STOCK");
+  form.PushButton4->click();
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+  EXPECT_EQ(items(*form.List2), (QStringList{"people", "STOCK"}));
+  EXPECT_EQ(items(*form.List1), (QStringList{"people", "STOCK"}));
+  EXPECT_EQ(count(fx.logins.firebird, "\"people\""), 1);
+  EXPECT_EQ(describeValue(readTable(fx.logins.mysql, "SELECT QTY FROM STOCK").rows[0][0]),
+            "num:2.5");
+  EXPECT_EQ(form.ProgressBar1->Value(), 0);
+  EXPECT_EQ(form.ProgressBar1->Text(), "Progress Bar");
+  EXPECT_EQ(form.MousePointer(), app::kDefaultPointer);
 }
 
 TEST(TransferWindow, WhileATransferRunsTheOtherCommandsRefuseToStart) {
