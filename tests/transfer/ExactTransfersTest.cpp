@@ -119,7 +119,7 @@ TEST(ExactTransfers, EveryMySqlTypeArrivesInFirebirdExactly) {
       " '', 0);"
       "INSERT INTO `Every Type` VALUES (2, 127, 255, 32767, 65535, 8388607, 2147483647,"
       " 4294967295, 9223372036854775807, 9223372036854775807, 99999999999999.9999,"
-      " 12345.6789, 9999999999, 1.0000001, 0.1 + 0.2, 1, b'101010101010', X'00FF00FF',"
+      " 12345.6789, 9999999999, 1.0000001, 1e-1 + 2e-1, 1, b'101010101010', X'00FF00FF',"
       " X'0001275C0A00', " +
       sqlHexOf(std::string("\0a\0b\xff", 5)) + ", " + sqlHexOf(blobWithNuls()) +
       ", 'abc', 'Ünïcödé 😀 O''Brien \\\\ `', 'b', 'x,y', '2021-08-31',"
@@ -144,6 +144,9 @@ TEST(ExactTransfers, EveryMySqlTypeArrivesInFirebirdExactly) {
   const TableData target =
       readTable(fx.logins.firebird, "SELECT * FROM \"Every Type\" ORDER BY \"id\"");
   expectSameTable(source, target, toFirebird);
+  // The fixture holds the values it means to: a double that needs 17 digits.
+  EXPECT_EQ(describeValue(source.rows[1][source.column("db")]).substr(0, 26),
+            "double:0.30000000000000004");
   ASSERT_EQ(host.finished.size(), 1u);
   EXPECT_EQ(host.finished[0].read, 4);
   EXPECT_EQ(host.finished[0].written, 4);
