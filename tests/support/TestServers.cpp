@@ -85,39 +85,75 @@ std::string freshTempFolder(const std::string& name) {
   return folder.string();
 }
 
-void createFirebirdDatabase(const std::string& path, const std::vector<std::string>& statements) {
+namespace {
+
+void runEach(Firebird::IAttachment* att, Firebird::ThrowStatusWrapper& status,
+             const std::vector<std::string>& statements) {
+  for (const std::string& sql : statements) {
+    Firebird::ITransaction* tx = att->startTransaction(&status, 0, nullptr);
+    att->execute(&status, tx, static_cast<unsigned>(sql.size()), sql.c_str(), 3, nullptr, nullptr,
+                 nullptr, nullptr);
+    tx->commit(&status);
+  }
+}
+
+// Runs `work` with a status of its own; a failure becomes a runtime_error
+// that starts with `what`.
+template <class Work>
+void withFirebird(const std::string& what, Work work) {
   using namespace Firebird;
   IMaster* master = fb_get_master_interface();
   IStatus* raw = master->getStatus();
   ThrowStatusWrapper status(raw);
-  IAttachment* att = nullptr;
   try {
-    std::string quoted;
-    for (char c : path) {
-      quoted += c;
-      if (c == '\'') {
-        quoted += '\'';
-      }
-    }
-    const std::string create = "CREATE DATABASE '" + quoted +
-                               "' USER 'SYSDBA' PASSWORD 'masterkey' DEFAULT CHARACTER SET UTF8";
-    FB_BOOLEAN isCreate = 0;
-    att = master->getUtilInterface()->executeCreateDatabase(
-        &status, static_cast<unsigned>(create.size()), create.c_str(), 3, &isCreate);
-    for (const std::string& sql : statements) {
-      ITransaction* tx = att->startTransaction(&status, 0, nullptr);
-      att->execute(&status, tx, static_cast<unsigned>(sql.size()), sql.c_str(), 3, nullptr, nullptr,
-                   nullptr, nullptr);
-      tx->commit(&status);
-    }
-    att->detach(&status);
+    work(master, status);
     raw->dispose();
   } catch (const FbException& e) {
     char text[1024];
     master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
     raw->dispose();
-    throw std::runtime_error("test fixture cannot build a Firebird database: " + std::string(text));
+    throw std::runtime_error(what + ": " + std::string(text));
   }
+}
+
+}  // namespace
+
+void createFirebirdDatabase(const std::string& path, const std::vector<std::string>& statements) {
+  withFirebird("test fixture cannot build a Firebird database",
+               [&](Firebird::IMaster* master, Firebird::ThrowStatusWrapper& status) {
+                 std::string quoted;
+                 for (char c : path) {
+                   quoted += c;
+                   if (c == '\'') {
+                     quoted += '\'';
+                   }
+                 }
+                 const std::string create =
+                     "CREATE DATABASE '" + quoted +
+                     "' USER 'SYSDBA' PASSWORD 'masterkey' DEFAULT CHARACTER SET UTF8";
+                 FB_BOOLEAN isCreate = 0;
+                 Firebird::IAttachment* att = master->getUtilInterface()->executeCreateDatabase(
+                     &status, static_cast<unsigned>(create.size()), create.c_str(), 3, &isCreate);
+                 runEach(att, status, statements);
+                 att->detach(&status);
+               });
+}
+
+void firebirdExec(const std::string& path, const std::vector<std::string>& statements) {
+  withFirebird("Firebird fixture failed",
+               [&](Firebird::IMaster* master, Firebird::ThrowStatusWrapper& status) {
+                 Firebird::IProvider* provider = master->getDispatcher();
+                 Firebird::IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(
+                     &status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+                 dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
+                 dpb->insertString(&status, isc_dpb_password, "masterkey");
+                 Firebird::IAttachment* att = provider->attachDatabase(
+                     &status, path.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+                 dpb->dispose();
+                 runEach(att, status, statements);
+                 att->detach(&status);
+                 provider->release();
+               });
 }
 
 std::string programFolder() {

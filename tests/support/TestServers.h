@@ -27,6 +27,10 @@ std::string freshTempFolder(const std::string& name);
 void createFirebirdDatabase(const std::string& path,
                             const std::vector<std::string>& statements = {});
 
+// Runs each of `statements` in an existing Firebird database file, committing
+// after each. The connection has no character set: text goes in as its bytes.
+void firebirdExec(const std::string& path, const std::vector<std::string>& statements);
+
 // The folder the build puts the program and its files in.
 std::string programFolder();
 

@@ -1,7 +1,5 @@
 #include "transfer/TransferTestSupport.h"
 
-#include <firebird/Interface.h>
-
 #include <stdexcept>
 
 #include "connections/FirebirdModule.h"
@@ -47,34 +45,7 @@ void TransferFixture::mysql(const std::string& sql) const {
 }
 
 void TransferFixture::firebird(const std::vector<std::string>& statements) const {
-  using namespace Firebird;
-  IMaster* master = fb_get_master_interface();
-  IStatus* raw = master->getStatus();
-  ThrowStatusWrapper status(raw);
-  try {
-    IProvider* provider = master->getDispatcher();
-    IXpbBuilder* dpb =
-        master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
-    dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
-    dpb->insertString(&status, isc_dpb_password, "masterkey");
-    IAttachment* att = provider->attachDatabase(
-        &status, firebirdPath.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-    dpb->dispose();
-    for (const std::string& sql : statements) {
-      ITransaction* tx = att->startTransaction(&status, 0, nullptr);
-      att->execute(&status, tx, static_cast<unsigned>(sql.size()), sql.c_str(), 3, nullptr, nullptr,
-                   nullptr, nullptr);
-      tx->commit(&status);
-    }
-    att->detach(&status);
-    provider->release();
-    raw->dispose();
-  } catch (const FbException& e) {
-    char text[1024];
-    master->getUtilInterface()->formatStatus(text, sizeof text, e.getStatus());
-    raw->dispose();
-    throw std::runtime_error("Firebird fixture failed: " + std::string(text));
-  }
+  firebirdExec(firebirdPath, statements);
 }
 
 void TransferFixture::refreshLists() {
