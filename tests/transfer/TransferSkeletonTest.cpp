@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <string>
 
@@ -384,6 +385,35 @@ TEST(TransferWindow, TheSendButtonsCopyTheSelectedTablesAndUpdateTheOtherList) {
   EXPECT_EQ(form.ProgressBar1->Value(), 0);
   EXPECT_EQ(form.ProgressBar1->Text(), "Progress Bar");
   EXPECT_EQ(form.MousePointer(), app::kDefaultPointer);
+}
+
+TEST(TransferWindow, TheWindowKeepsHandlingEventsWhileRowsAreCopied) {
+  TransferFixture fx("window_events");
+  fx.mysql(
+      "CREATE TABLE big (id INT, v VARCHAR(20)); SET SESSION max_recursive_iterations = 100000;"
+      "INSERT INTO big WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+      " WHERE i < 30000) SELECT i, 'row' FROM n;");
+  transfer::Form2 form;
+  form.SetLogins(&fx.logins);
+  form.List1->AddItem("big");
+  form.List1->setCurrentRow(0);
+  form.show();
+  ScriptedDialogs dialogs;
+  int ticks = 0;
+  std::vector<int> barSeen;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    ++ticks;
+    barSeen.push_back(form.ProgressBar1->Value());
+  });
+  timer.start(1);
+  form.PushButton3->click();
+  timer.stop();
+  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_EQ(count(fx.logins.firebird, "\"big\""), 30000);
+  EXPECT_GT(ticks, 1) << "pending events ran during the copy";
+  EXPECT_TRUE(std::any_of(barSeen.begin(), barSeen.end(), [](int v) { return v > 0 && v < 100; }))
+      << "the bar was seen moving";
 }
 
 TEST(TransferWindow, WhileATransferRunsTheOtherCommandsRefuseToStart) {
