@@ -1,0 +1,75 @@
+# Turns scripts/bench.sh's figures ("ROWS NAME VALUE" lines) into the table it
+# prints and, when json is set, the JSON file. Plain POSIX awk (Debian's mawk).
+
+function grouped(n, s, out) {
+  s = sprintf("%.0f", n)
+  out = ""
+  while (length(s) > 3) {
+    out = "," substr(s, length(s) - 2) out
+    s = substr(s, 1, length(s) - 3)
+  }
+  return s out
+}
+
+# The derived figures of one transfer at one size, into fig[].
+function transfer(rows, name, limitKey, literalKey,    seconds) {
+  seconds = v[rows, name "_seconds"]
+  fig["rows_per_s"] = rows / seconds
+  fig["mb_per_s"] = v[rows, "data_bytes"] / 1e6 / seconds
+  fig["peak_rss_mb"] = v[rows, name "_peak_rss_kib"] * 1024 / 1e6
+  fig["limit_rows_per_s"] = v[rows, limitKey]
+  fig["ratio_to_limit"] = fig["rows_per_s"] / fig["limit_rows_per_s"]
+  fig["literal_rows_per_s"] = v[rows, literalKey]
+  fig["ratio_to_literal"] = fig["rows_per_s"] / fig["literal_rows_per_s"]
+}
+
+function row(rows, name) {
+  printf "%11s  %-18s %9s %7.1f %8.1f %12s %9.3f %10s %9.1f\n", grouped(rows), name,
+         grouped(fig["rows_per_s"]), fig["mb_per_s"], fig["peak_rss_mb"],
+         grouped(fig["limit_rows_per_s"]), fig["ratio_to_limit"],
+         grouped(fig["literal_rows_per_s"]), fig["ratio_to_literal"]
+}
+
+function jsonObject(name) {
+  return sprintf("\"%s\": {\"rows_per_s\": %.1f, \"limit_rows_per_s\": %.1f, " \
+                 "\"ratio_to_limit\": %.4f, \"literal_rows_per_s\": %.1f, " \
+                 "\"ratio_to_literal\": %.4f, \"peak_rss_mb\": %.1f}",
+                 name, fig["rows_per_s"], fig["limit_rows_per_s"], fig["ratio_to_limit"],
+                 fig["literal_rows_per_s"], fig["ratio_to_literal"], fig["peak_rss_mb"])
+}
+
+{
+  if (!(($1) in seen)) {
+    seen[$1] = 1
+    order[++sizes] = $1
+  }
+  v[$1, $2] = $3
+}
+
+END {
+  printf "\n%11s  %-18s %9s %7s %8s %12s %9s %10s %9s\n", "rows", "transfer", "rows/s",
+         "MB/s", "RSS MB", "limit rows/s", "of limit", "literal/s", "x literal"
+  out = "{\"runs\": ["
+  for (i = 1; i <= sizes; i++) {
+    rows = order[i]
+    transfer(rows, "mysql_to_firebird", "firebird_prepared_rows_per_s",
+             "firebird_literal_rows_per_s")
+    row(rows, "mysql_to_firebird")
+    toFirebird = jsonObject("mysql_to_firebird")
+    transfer(rows, "firebird_to_mysql", "mysql_load_rows_per_s", "mysql_literal_rows_per_s")
+    row(rows, "firebird_to_mysql")
+    toMySql = jsonObject("firebird_to_mysql")
+    out = out (i > 1 ? ",\n  " : "\n  ") "{\"rows\": " rows ",\n   " toFirebird ",\n   " \
+          toMySql "}"
+  }
+  out = out "\n]}"
+  print ""
+  print "rows/s and MB/s: the whole `quillfen copy` process; MB: 10^6 bytes of the rows' values"
+  print "limit: Firebird prepared INSERT in one transaction / MariaDB LOAD DATA LOCAL INFILE"
+  print "literal: one literal INSERT and one commit per row, on the target's server"
+  if (json != "") {
+    print out > json
+    close(json)
+    print "figures written to " json
+  }
+}

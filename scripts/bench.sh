@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Measures `quillfen copy` in both directions on order tables it makes itself,
+# beside what the same servers take at best (MariaDB: LOAD DATA; Firebird: a
+# prepared INSERT in one transaction) and at worst (one literal INSERT and one
+# commit per row). Starts a throwaway MariaDB and a Firebird database file of
+# its own, and removes both at the end. The README's "Speed" says what each
+# figure means.
+#
+#   scripts/bench.sh [--rows N]... [--json FILE] [--literal-rows N]
+#
+#   --rows N          a table size to measure; repeat for several
+#                     (default: 100000 and 1000000)
+#   --json FILE       also write the figures to FILE as JSON
+#   --literal-rows N  rows in the literal-INSERT sample (default 5000, at most
+#                     the table size)
+#
+# The program is built as scripts/test.sh builds it, in QUILLFEN_BUILD_DIR
+# (default build/). After each copy the target table is checked to hold every
+# row with its values' sums; a copy that fails or loses rows ends the run with
+# status 1 and never gets a figure.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${QUILLFEN_BUILD_DIR:-$root/build}
+
+usage() {
+  sed -n '/^#   scripts/,/^#   *the table size)/s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
+  exit 2
+}
+is_count() { [[ $1 =~ ^[1-9][0-9]*$ ]] && (($1 <= 2000000000)); }
+
+sizes=()
+json=
+literal_rows=5000
+while (($# > 0)); do
+  case $1 in
+    --rows)
+      is_count "${2:-}" || usage
+      sizes+=("$2")
+      shift 2
+      ;;
+    --json)
+      [[ -n ${2:-} ]] || usage
+      json=$(realpath -m "$2")
+      shift 2
+      ;;
+    --literal-rows)
+      is_count "${2:-}" || usage
+      literal_rows=$2
+      shift 2
+      ;;
+    *) usage ;;
+  esac
+done
+((${#sizes[@]} > 0)) || sizes=(100000 1000000)
+
+"$root/scripts/setup.sh"
+# RelWithDebInfo (-O2) is the build the README's commands give users.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target quillfen quillfen_bench >/dev/null
+quillfen=$build/bin/quillfen
+tool=$build/bench/quillfen_bench
+
+work=$(mktemp -d /tmp/quillfen-bench.XXXXXX)
+cleanup() {
+  "$root/scripts/mariadb-server.sh" stop "$work/mariadb" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$root/scripts/mariadb-server.sh" start "$work/mariadb" >/dev/null
+# shellcheck disable=SC1091
+. "$work/mariadb/env"
+
+# The Firebird database: a file the embedded engine opens, no server.
+fdb=$work/bench.fdb
+printf "CREATE DATABASE '%s' USER 'SYSDBA' PASSWORD 'bench' DEFAULT CHARACTER SET UTF8;\n" \
+  "${fdb//\'/\'\'}" >"$work/create.sql"
+isql-fb -q -b -i "$work/create.sql"
+
+# The program's settings for this run: both logins, as the setup window
+# saves them (see scripts/run.sh).
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME"
+ini_value() {
+  local v=${1//\\/\\\\}
+  printf '"%s"' "${v//\"/\\\"}"
+}
+{
+  echo "[Quillfen]"
+  echo "FireBirdDatabase=$(ini_value "$fdb")"
+  echo "FireBirdUser=$(ini_value SYSDBA)"
+  echo "FireBirdPassword=$(ini_value bench)"
+  echo "MyServer=$(ini_value "$QF_MYSQL_HOST")"
+  echo "MyPort=$(ini_value "$QF_MYSQL_PORT")"
+  echo "MyUser=$(ini_value "$QF_MYSQL_USER")"
+  echo "MyPassword=$(ini_value "$QF_MYSQL_PASSWORD")"
+  echo "MyDatabase=$(ini_value "$QF_MYSQL_DATABASE")"
+} >"$XDG_CONFIG_HOME/Tarnwick.conf"
+chmod 600 "$XDG_CONFIG_HOME/Tarnwick.conf"
+
+# Each figure is one line "ROWS NAME VALUE" in $results.
+results=$work/results
+: >"$results"
+value_of() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
+
+# copy NAME DIRECTION TABLE ROWS: times `quillfen copy DIRECTION --overwrite
+# TABLE`, the whole process as a user runs it, and checks its target, which
+# the program names as its source.
+copy() {
+  local name=$1 direction=$2 table=$3 rows=$4
+  echo "bench: $rows rows: quillfen copy $direction $table" >&2
+  local status=0
+  "$tool" run "$work/run" "$quillfen" copy "$direction" --overwrite "$table" \
+    >"$work/copy.out" 2>"$work/copy.err" || status=$?
+  if ((status != 0)); then
+    echo "bench: FAILED: quillfen copy $direction $table exited with $status" >&2
+    cat "$work/copy.out" "$work/copy.err" >&2
+    exit 1
+  fi
+  local check=(check mysql "$table" "$rows")
+  [[ $direction == --to-mysql ]] || check=(check firebird "$fdb" "$table" "$rows")
+  if ! "$tool" "${check[@]}"; then
+    echo "bench: FAILED: the target of quillfen copy $direction $table is wrong; the program said:" >&2
+    cat "$work/copy.out" "$work/copy.err" >&2
+    exit 1
+  fi
+  echo "$rows ${name}_seconds $(value_of "$work/run" seconds)" >>"$results"
+  echo "$rows ${name}_peak_rss_kib $(value_of "$work/run" peak_rss_kib)" >>"$results"
+}
+
+for rows in "${sizes[@]}"; do
+  sample=$((rows < literal_rows ? rows : literal_rows))
+  echo "bench: $rows rows: making the source tables on both sides" >&2
+  "$tool" seed "$fdb" "$work/rows.tsv" "$rows" >"$work/seed"
+  echo "$rows data_bytes $(value_of "$work/seed" data_bytes)" >>"$results"
+  echo "bench: $rows rows: measuring the servers' limits ($sample literal rows)" >&2
+  "$tool" limits "$fdb" "$work/rows.tsv" "$rows" "$sample" >"$work/limits"
+  sed "s/^/$rows /" "$work/limits" >>"$results"
+  copy mysql_to_firebird --to-firebird bench_mysql_orders "$rows"
+  copy firebird_to_mysql --to-mysql BENCH_FIREBIRD_ORDERS "$rows"
+done
+
+awk -v json="$json" -f "$root/bench/report.awk" "$results"
