@@ -7,85 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "ado/Connection.h"
-#include "ado/Error.h"
-#include "app/Dialogs.h"
 #include "app/PlainTableList.h"
 #include "app/TableList.h"
-#include "connections/ConnectionStrings.h"
-#include "connections/FirebirdModule.h"
-#include "connections/LoginSource.h"
-#include "connections/MySqlModule.h"
-#include "connections/SetupWindow.h"
+#include "program/Console.h"
 #include "transfer/TransferCommand.h"
 #include "transfer/TransferHost.h"
 
 namespace program {
 namespace {
-
-constexpr int kAllArrived = 0;
-constexpr int kSomethingFailed = 1;
-constexpr int kUsageOrLogin = 2;
-
-void writeTo(FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
-  std::fflush(stream);
-}
-
-// The window's line breaks (CR, CR LF) as a terminal's.
-QString withLineFeeds(QString text) {
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return text;
-}
-
-// The logins the windows saved: the same store and the same defaults as the
-// setup window's fields.
-class SavedLogins : public connections::LoginSource {
- public:
-  std::string FirebirdConnectionString() const override {
-    using namespace connections;
-    return connections::FirebirdConnectionString(value(kFirebirdDatabaseKey, QString()),
-                                                 value(kFirebirdUserKey, "SYSDBA"),
-                                                 value(kFirebirdPasswordKey, QString()));
-  }
-  std::string MySqlConnectionString() const override {
-    using namespace connections;
-    return connections::MySqlConnectionString(
-        value(kMyServerKey, "localhost"), value(kMyUserKey, QString()),
-        value(kMyPasswordKey, QString()), value(kMyDatabaseKey, QString()),
-        value(kMyPortKey, "3306"));
-  }
-
- private:
-  static std::string value(const char* key, const QString& fallback) {
-    return connections::GetLoginSetting(key, fallback).toStdString();
-  }
-};
-
-// The window's questions answered from the command line, its reports written
-// to standard error.
-class ConsoleDialogs : public app::Dialogs {
- public:
-  explicit ConsoleDialogs(bool overwrite) : overwrite_(overwrite) {}
-
-  app::Answer message(QWidget*, const QString& text, const QString&, app::Buttons buttons,
-                      app::Icon) override {
-    if (buttons == app::Buttons::YesNo) {
-      // The one question of a transfer: replace a table the target lists.
-      return overwrite_ ? app::Answer::Yes : app::Answer::No;
-    }
-    writeTo(stderr, withLineFeeds(text) + QStringLiteral("\n\n"));
-    return app::Answer::Ok;
-  }
-  QString input(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString openFile(QWidget*, const app::OpenFileRequest&) override { return {}; }
-  void openUrl(const QString&) override {}
-
- private:
-  bool overwrite_;
-};
 
 class Progress : public app::ProgressDisplay {
  public:
@@ -120,7 +49,7 @@ class ConsoleHost : public transfer::TransferHost {
     lastLine_ = clock_.elapsed();
     const double seconds = static_cast<double>(clock_.elapsed()) / 1000.0;
     const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0.0;
-    writeTo(stderr, QStringLiteral("\r\033[K%1: %2 of %3 rows, %4 rows/s")
+    WriteTo(stderr, QStringLiteral("\r\033[K%1: %2 of %3 rows, %4 rows/s")
                         .arg(table_)
                         .arg(done)
                         .arg(total)
@@ -129,18 +58,18 @@ class ConsoleHost : public transfer::TransferHost {
 
   void TableFinished(const transfer::TableOutcome& outcome) override {
     if (terminal_ && lastLine_ >= 0) {
-      writeTo(stderr, QStringLiteral("\r\033[K"));
+      WriteTo(stderr, QStringLiteral("\r\033[K"));
     }
     lastLine_ = -1;
     outcomes_.push_back(outcome);
-    writeTo(stdout,
+    WriteTo(stdout,
             line(outcome.name, outcome.read, outcome.written, outcome.rejected, outcome.seconds) +
                 (outcome.failed ? QStringLiteral(" (failed)") : QString()) + QStringLiteral("\n"));
   }
 
   void TableSkipped(const QString& name) override {
     skipped_.push_back(name);
-    writeTo(stderr, QStringLiteral("skipped %1: the target already has a table of that name; "
+    WriteTo(stderr, QStringLiteral("skipped %1: the target already has a table of that name; "
                                    "--overwrite replaces it\n")
                         .arg(name));
   }
@@ -157,9 +86,9 @@ class ConsoleHost : public transfer::TransferHost {
       seconds += o.seconds;
       failed = failed || o.failed || o.rejected > 0;
     }
-    writeTo(stdout,
+    WriteTo(stdout,
             line(QStringLiteral("total"), read, written, rejected, seconds) + QStringLiteral("\n"));
-    return failed ? kSomethingFailed : kAllArrived;
+    return failed ? kSomethingFailed : kDone;
   }
 
  private:
@@ -189,22 +118,8 @@ struct CopyRequest {
   QStringList tables;
 };
 
-// Empty when the login opens, else why not.
-QString loginProblem(const std::string& connectionString) {
-  ado::Connection c;
-  try {
-    c.Open(connectionString);
-    c.Close();
-    return {};
-  } catch (const ado::Error& e) {
-    return QString::fromStdString(e.description());
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  }
-}
-
 int usageError(const QString& why) {
-  writeTo(stderr,
+  WriteTo(stderr,
           QStringLiteral("quillfen copy: ") + why + QStringLiteral("\n\n") + CopyUsageText());
   return kUsageOrLogin;
 }
@@ -215,6 +130,8 @@ QString ProgramUsageText() {
   return QStringLiteral(
       "Usage: quillfen                 open the setup and transfer windows\n"
       "       quillfen copy --help     copy tables from a shell (see there)\n"
+      "       quillfen drop --help     drop tables from a shell\n"
+      "       quillfen rename --help   rename a table from a shell\n"
       "       quillfen --help          this text\n");
 }
 
@@ -247,8 +164,8 @@ int RunCopyCommand(const QStringList& arguments) {
   bool directionGiven = false;
   for (const QString& a : arguments) {
     if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-      writeTo(stdout, CopyUsageText());
-      return kAllArrived;
+      WriteTo(stdout, CopyUsageText());
+      return kDone;
     }
     if (a == QLatin1String("--to-firebird") || a == QLatin1String("--to-mysql")) {
       if (directionGiven) {
@@ -271,59 +188,32 @@ int RunCopyCommand(const QStringList& arguments) {
 
   const bool toFirebird = request.direction == transfer::Direction::ToFirebird;
   SavedLogins logins;
-  const QString mysqlProblem = loginProblem(logins.MySqlConnectionString());
-  if (!mysqlProblem.isEmpty()) {
-    writeTo(stderr, QStringLiteral("quillfen copy: the saved MySQL login cannot be opened: ") +
-                        mysqlProblem + QStringLiteral("\n"));
+  if (!LoginsOpen(logins, "copy")) {
     return kUsageOrLogin;
   }
-  const QString firebirdProblem = loginProblem(logins.FirebirdConnectionString());
-  if (!firebirdProblem.isEmpty()) {
-    writeTo(stderr, QStringLiteral("quillfen copy: the saved Firebird login cannot be opened: ") +
-                        firebirdProblem + QStringLiteral("\n"));
-    return kUsageOrLogin;
-  }
-
-  ConsoleDialogs console(request.overwrite);
-  app::setDialogs(&console);
-  struct RestoreDialogs {
-    ~RestoreDialogs() { app::setDialogs(nullptr); }
-  } restore;
-
+  ConsoleDialogs console;
+  console.yesNoAnswer = request.overwrite ? app::Answer::Yes : app::Answer::No;
   app::PlainTableList mysqlList;
   app::PlainTableList firebirdList;
-  try {
-    connections::FillMySqlTableList(logins, mysqlList);
-    connections::FillFirebirdTableList(logins, firebirdList);
-  } catch (const ado::Error& e) {
-    writeTo(stderr, QStringLiteral("quillfen copy: the tables cannot be listed: ") +
-                        QString::fromStdString(e.description()) + QStringLiteral("\n"));
+  if (!FillList(logins, true, mysqlList, "copy") ||
+      !FillList(logins, false, firebirdList, "copy")) {
     return kUsageOrLogin;
   }
 
   app::PlainTableList& source = toFirebird ? mysqlList : firebirdList;
-  if (request.tables.isEmpty()) {
-    for (int i = 0; i < source.ListCount(); ++i) {
-      source.SetSelected(i, true);
-    }
-  } else {
-    for (const QString& name : request.tables) {
-      const int index = source.IndexOf(name);
-      if (index < 0) {
-        return usageError(
-            QStringLiteral("the %1 database has no table %2")
-                .arg(toFirebird ? QStringLiteral("MySQL") : QStringLiteral("Firebird"), name));
-      }
-      source.SetSelected(index, true);
-    }
+  const QString missing = SelectNamed(source, request.tables);
+  if (!missing.isEmpty()) {
+    return usageError(
+        QStringLiteral("the %1 database has no table %2")
+            .arg(toFirebird ? QStringLiteral("MySQL") : QStringLiteral("Firebird"), missing));
   }
   ConsoleHost host;
   if (source.ListCount() > 0) {
-    // The command acts on the selection once the list has a current item.
-    source.SetListIndex(0);
     transfer::SendTables(request.direction, logins, mysqlList, firebirdList, host);
   }
-  return host.finish();
+  const int status = host.finish();
+  // A report outside the tables' rows (closing a connection, say) counts too.
+  return status == kDone && console.shown > 0 ? kSomethingFailed : status;
 }
 
 }  // namespace program

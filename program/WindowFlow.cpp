@@ -102,7 +102,11 @@ transfer::Form2& WindowFlow::transferWindow() {
 void WindowFlow::Form2_Form_Load() {
   transfer::Form2* form = form2_.get();
   app::Routine r(form, QStringLiteral("Form2"), QStringLiteral("Form_Load"));
-  r.step(100, [&] { app::UseButtonFaceColours(form); });
+  // The same skin as the setup window, so both windows' frames look alike.
+  r.step(100, [&] {
+    app::UseButtonFaceColours(form);
+    app::ApplySkin(form);
+  });
   r.step(102, [&] { form->setWindowIcon(app::ProductIcon()); });
   if (r.test(106, [&] { return app::PathExists(cursorFile()); })) {
     r.step(108, [&] { loadHand(form); });

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "program/CopyCommand.h"
+#include "program/MaintenanceCommand.h"
 #include "program/WindowFlow.h"
 
 namespace {
@@ -16,12 +17,18 @@ int printUsage(const QString& text, FILE* to, int status) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc > 1 && std::strcmp(argv[1], "copy") == 0) {
-    // No window and no display: the shell command needs Qt's core only.
-    QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments();
-    arguments = arguments.mid(2);
-    return program::RunCopyCommand(arguments);
+  const struct {
+    const char* word;
+    int (*run)(const QStringList&);
+  } shellCommands[] = {{"copy", program::RunCopyCommand},
+                       {"drop", program::RunDropCommand},
+                       {"rename", program::RunRenameCommand}};
+  for (const auto& command : shellCommands) {
+    if (argc > 1 && std::strcmp(argv[1], command.word) == 0) {
+      // No window and no display: the shell commands need Qt's core only.
+      QCoreApplication application(argc, argv);
+      return command.run(QCoreApplication::arguments().mid(2));
+    }
   }
   if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     return printUsage(program::ProgramUsageText(), stdout, 0);

@@ -1,5 +1,5 @@
 /*
- * Quillfen skin: a Qt style sheet applied to the setup window when this file
+ * Quillfen skin: a Qt style sheet applied to both main windows when this file
  * is present. Calm light greys with one blue accent. It sets colours, borders,
  * rounding and inner spacing only: fonts, sizes and positions are set by the
  * program.
@@ -9,7 +9,7 @@ QWidget {
     color: #1f2933;
 }
 
-QMainWindow, QDialog, QWidget#setupWindow {
+QMainWindow, QDialog, QWidget#setupWindow, QWidget#transferWindow {
     background-color: #f3f4f6;
 }
 

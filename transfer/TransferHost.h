@@ -20,12 +20,12 @@ struct TableOutcome {
   bool failed = false;  // a step of the table failed (the table itself, not only rows)
 };
 
-// Where a transfer runs: the transfer window, or a shell. The command asks
-// its questions and shows its reports through the dialogs seam; everything
-// else it needs of its surroundings comes through here.
-class TransferHost {
+// Where a command of the transfer window runs: the window, or a shell. The
+// command asks its questions and shows its reports through the dialogs seam;
+// everything else it needs of its surroundings comes through here.
+class CommandHost {
  public:
-  virtual ~TransferHost() = default;
+  virtual ~CommandHost() = default;
 
   // The window message boxes belong to; nullptr in a shell.
   virtual QWidget* Window() { return nullptr; }
@@ -37,6 +37,12 @@ class TransferHost {
   // True once the user asked the program to end: the command keeps what it
   // sent and ends.
   virtual bool StopRequested() { return false; }
+};
+
+// A transfer's surroundings also show its progress and take in what each
+// table came to.
+class TransferHost : public CommandHost {
+ public:
   virtual app::ProgressDisplay& Progress() = 0;
 
   // A table is being copied: its row count.

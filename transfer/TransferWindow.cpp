@@ -15,6 +15,7 @@
 #include "app/Identity.h"
 #include "app/PointerRules.h"
 #include "app/Twips.h"
+#include "transfer/MaintenanceCommands.h"
 #include "transfer/TransferCommand.h"
 #include "transfer/TransferHost.h"
 
@@ -84,6 +85,10 @@ Form2::Form2(QWidget* parent) : app::MainWindow(parent) {
 
   connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
   connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
+  connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
+  connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
+  connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Click(); });
+  connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
   connect(PushButton10, &QPushButton::clicked, this, [this] { PushButton10_Click(); });
   connect(PushButton11, &QPushButton::clicked, this, [this] { PushButton11_Click(); });
   connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Click(); });
@@ -158,24 +163,41 @@ void Form2::setEveryItem(ListBox* list, const QString& routine, bool selected) {
   });
 }
 
-void Form2::PushButton3_Click() {
+void Form2::runWithHost(const std::function<void(TransferHost&)>& command) {
   runCommand([&] {
     if (logins_ == nullptr) {
       return;
     }
     WindowHost host(this);
+    command(host);
+  });
+}
+
+void Form2::PushButton3_Click() {
+  runWithHost([&](TransferHost& host) {
     SendTables(Direction::ToFirebird, *logins_, *List1, *List2, host);
   });
 }
 
 void Form2::PushButton4_Click() {
-  runCommand([&] {
-    if (logins_ == nullptr) {
-      return;
-    }
-    WindowHost host(this);
-    SendTables(Direction::ToMySql, *logins_, *List1, *List2, host);
-  });
+  runWithHost(
+      [&](TransferHost& host) { SendTables(Direction::ToMySql, *logins_, *List1, *List2, host); });
+}
+
+void Form2::PushButton1_Click() {
+  runWithHost([&](TransferHost& host) { DeleteTables(Side::MySql, *logins_, *List1, host); });
+}
+
+void Form2::PushButton5_Click() {
+  runWithHost([&](TransferHost& host) { DeleteTables(Side::Firebird, *logins_, *List2, host); });
+}
+
+void Form2::PushButton6_Click() {
+  runWithHost([&](TransferHost& host) { RenameTable(Side::MySql, *logins_, *List1, host); });
+}
+
+void Form2::PushButton7_Click() {
+  runWithHost([&](TransferHost& host) { RenameTable(Side::Firebird, *logins_, *List2, host); });
 }
 
 void Form2::PushButton10_Click() {

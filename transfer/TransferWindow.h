@@ -20,6 +20,8 @@ class LoginSource;
 
 namespace transfer {
 
+class TransferHost;
+
 // The transfers' progress: a value from 0 to 100 with a text drawn on the bar.
 // The text shows exactly as set; '%' in it means nothing special.
 class ProgressBar : public QProgressBar, public app::ProgressDisplay {
@@ -55,6 +57,10 @@ class Form2 : public app::MainWindow {
 
   void PushButton3_Click();   // "Send Table/s To Firebird"
   void PushButton4_Click();   // "Send Table/s To MySQL"
+  void PushButton1_Click();   // MySQL "Delete Table/s"
+  void PushButton5_Click();   // Firebird "Delete Table/s"
+  void PushButton6_Click();   // MySQL "Rename Table"
+  void PushButton7_Click();   // Firebird "Rename Table"
   void PushButton10_Click();  // MySQL "Select All"
   void PushButton11_Click();  // MySQL "Deselect All"
   void PushButton8_Click();   // Firebird "Select All"
@@ -90,6 +96,8 @@ class Form2 : public app::MainWindow {
   void setEveryItem(ListBox* list, const QString& routine, bool selected);
   // Runs `command` unless another command is running.
   void runCommand(const std::function<void()>& command);
+  // Runs a command that needs the logins, with this window as its host.
+  void runWithHost(const std::function<void(TransferHost&)>& command);
 
   const connections::LoginSource* logins_ = nullptr;
   bool commandRunning_ = false;

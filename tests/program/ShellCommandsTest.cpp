@@ -1,5 +1,5 @@
-// `quillfen copy` run as a user runs it: the program file in a process of its
-// own, the logins from the settings store, output and exit status checked.
+// `quillfen copy`, `drop` and `rename` run as a user runs them: the program file in a process of
+// its own, the logins from the settings store, output and exit status checked.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -23,7 +23,7 @@ struct Outcome {
   QString err;
 };
 
-class CopyCommand : public ::testing::Test {
+class ShellCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -84,7 +84,7 @@ class CopyCommand : public ::testing::Test {
   std::string firebird_;
 };
 
-TEST_F(CopyCommand, UsageErrorsAndHelp) {
+TEST_F(ShellCommands, UsageErrorsAndHelp) {
   const Outcome help = quillfen({"copy", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.contains("quillfen copy --to-firebird [--overwrite] [TABLE ...]"));
@@ -105,7 +105,7 @@ TEST_F(CopyCommand, UsageErrorsAndHelp) {
   EXPECT_EQ(rows(firebirdLogin(), "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0"), 0);
 }
 
-TEST_F(CopyCommand, ALoginThatCannotBeOpenedEndsWithStatusTwo) {
+TEST_F(ShellCommands, ALoginThatCannotBeOpenedEndsWithStatusTwo) {
   store(connections::kMyPasswordKey, "wrong");
   const Outcome r = quillfen({"copy", "--to-firebird"});
   EXPECT_EQ(r.status, 2);
@@ -114,7 +114,7 @@ TEST_F(CopyCommand, ALoginThatCannotBeOpenedEndsWithStatusTwo) {
   EXPECT_FALSE(r.err.contains("wrong")) << "no password is shown";
 }
 
-TEST_F(CopyCommand, CopiesEveryTableReportsRejectedRowsAndSumsUp) {
+TEST_F(ShellCommands, CopiesEveryTableReportsRejectedRowsAndSumsUp) {
   mysql(
       "CREATE TABLE good (id INT, name VARCHAR(20));"
       "INSERT INTO good VALUES (1, 'a'), (2, 'b'), (3, NULL);"
@@ -149,7 +149,7 @@ TEST_F(CopyCommand, CopiesEveryTableReportsRejectedRowsAndSumsUp) {
   EXPECT_EQ(rows(firebirdLogin(), "\"good\""), 4);
 }
 
-TEST_F(CopyCommand, ATerminalSeesTheProgressOfTheTableBeingCopied) {
+TEST_F(ShellCommands, ATerminalSeesTheProgressOfTheTableBeingCopied) {
   mysql("CREATE TABLE t (id INT); INSERT INTO t VALUES (1), (2), (3);");
   // `script` gives the program a terminal for its standard error.
   const QString command =
@@ -162,7 +162,7 @@ TEST_F(CopyCommand, ATerminalSeesTheProgressOfTheTableBeingCopied) {
   EXPECT_FALSE(piped.err.contains("rows/s")) << "no progress line when it is not a terminal";
 }
 
-TEST_F(CopyCommand, CopiesFirebirdTablesIntoMySql) {
+TEST_F(ShellCommands, CopiesFirebirdTablesIntoMySql) {
   createFirebirdDatabase(
       firebird_ + ".src.fdb",
       {"CREATE TABLE PEOPLE (ID INTEGER, NAME VARCHAR(20))", "INSERT INTO PEOPLE VALUES (1, 'Zoë')",
@@ -175,6 +175,50 @@ TEST_F(CopyCommand, CopiesFirebirdTablesIntoMySql) {
   ASSERT_EQ(t.rows.size(), 2u);
   EXPECT_EQ(describeValue(t.rows[0][0]), "text:Zoë");
   EXPECT_EQ(describeValue(t.rows[1][0]), "text:");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellCommands, DropAndRenameOnEitherSide) {
+  mysql(
+      "CREATE TABLE a (x INT); CREATE TABLE b (x INT); CREATE TABLE c (x INT);"
+      "INSERT INTO c VALUES (7);");
+  firebirdExec(firebird_, {"CREATE TABLE T1 (X INTEGER)", "CREATE TABLE \"t 2\" (X INTEGER)",
+                           "INSERT INTO \"t 2\" VALUES (5)"});
+
+  const Outcome dropped = quillfen({"drop", "--mysql", "a", "b"});
+  EXPECT_EQ(dropped.status, 0) << dropped.err.toStdString();
+  EXPECT_TRUE(dropped.err.isEmpty()) << dropped.err.toStdString();
+  EXPECT_EQ(
+      rows(mysqlLogin(), "information_schema.TABLES WHERE TABLE_SCHEMA = '" + database_ + "'"), 1);
+
+  const Outcome renamed = quillfen({"rename", "--mysql", "c", "new `c`"});
+  EXPECT_EQ(renamed.status, 0) << renamed.err.toStdString();
+  EXPECT_EQ(rows(mysqlLogin(), "`new ``c```"), 1);
+
+  const Outcome fbRenamed = quillfen({"rename", "--firebird", "t 2", "T3"});
+  EXPECT_EQ(fbRenamed.status, 0) << fbRenamed.err.toStdString();
+  EXPECT_EQ(rows(firebirdLogin(), "T3"), 1);
+  const Outcome fbDropped = quillfen({"drop", "--firebird", "T1", "T3"});
+  EXPECT_EQ(fbDropped.status, 0) << fbDropped.err.toStdString();
+  EXPECT_EQ(rows(firebirdLogin(), "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0"), 0);
+
+  // Failures: a name the database does not list, a rename the server refuses.
+  mysql("CREATE TABLE d (x INT);");
+  const Outcome unknown = quillfen({"drop", "--mysql", "nope"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_TRUE(unknown.err.contains("has no table nope")) << unknown.err.toStdString();
+  const Outcome clash = quillfen({"rename", "--mysql", "d", "new `c`"});
+  EXPECT_EQ(clash.status, 1);
+  EXPECT_TRUE(clash.err.contains("already exists")) << clash.err.toStdString();
+  EXPECT_TRUE(clash.err.contains("\nin Quillfen2021/08/31.Form2.PushButton6_Click at line 128\n"));
+  for (const QStringList& wrong : {QStringList{"drop", "a"}, QStringList{"drop", "--mysql"},
+                                   QStringList{"rename", "--firebird", "only_one"},
+                                   QStringList{"rename", "--mysql", "--firebird", "a", "b"}}) {
+    EXPECT_EQ(quillfen(wrong).status, 2) << wrong.join(' ').toStdString();
+  }
 }
 
 }  // namespace
