@@ -61,7 +61,17 @@ class Dialect {
       const std::vector<ado::FieldInfo>& source) const = 0;
   // What closes a CREATE TABLE statement after the last column.
   virtual std::string_view CreateTableEnd() const = 0;
+  // True when the target takes many rows in one INSERT (VALUES (...), (...)):
+  // one statement for many rows saves a round trip and a parse per row.
+  virtual bool MultiRowInsert() const { return false; }
   virtual RenderedValue Render(const ado::Value& value, const TargetColumn& column) const = 0;
+  // The quick way for the common case: appends the value's literal to `out`
+  // and returns true when the value travels as that literal; otherwise
+  // appends nothing and Render decides.
+  virtual bool AppendLiteral(const ado::Value& /*value*/, const TargetColumn& /*column*/,
+                             std::string& /*out*/) const {
+    return false;
+  }
 };
 
 // Tables from MySQL written into Firebird.

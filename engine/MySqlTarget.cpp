@@ -153,6 +153,78 @@ class MySqlDialect : public Dialect {
 
   std::string_view CreateTableEnd() const override { return ");"; }
 
+  bool MultiRowInsert() const override { return true; }
+
+  bool AppendLiteral(const ado::Value& v, const TargetColumn& c, std::string& out) const override {
+    struct Visitor {
+      std::string& out;
+      bool binary;
+      bool operator()(const ado::Null&) const {
+        out += "NULL";
+        return true;
+      }
+      bool operator()(bool b) const {
+        out += b ? "'True'" : "'False'";
+        return !binary;
+      }
+      bool operator()(std::int64_t n) const { return quoted(std::to_string(n)); }
+      bool operator()(std::uint64_t n) const { return quoted(std::to_string(n)); }
+      bool operator()(float f) const { return quoted(ShortestText(f)); }
+      bool operator()(double d) const { return quoted(ShortestText(d)); }
+      bool operator()(const ado::Decimal& d) const { return quoted(d.text); }
+      bool operator()(const ado::Text& t) const {
+        if (binary || t.bytes.size() > kMaxLiteralBytes) {
+          return false;
+        }
+        AppendQuotedText(out, t.bytes);
+        return true;
+      }
+      bool operator()(const ado::Bytes& b) const {
+        if (b.bytes.size() > kMaxLiteralBytes) {
+          return false;
+        }
+        AppendHexLiteral(out, b.bytes);
+        return true;
+      }
+      bool operator()(const ado::Date& d) const {
+        out += '\'';
+        AppendIsoDate(out, d);
+        out += " 00:00:00'";
+        return !binary;
+      }
+      bool operator()(const ado::Time& t) const {
+        out += '\'';
+        AppendTime(out, t, kTimeDigits);
+        out += '\'';
+        return !binary;
+      }
+      bool operator()(const ado::DateTime& dt) const {
+        out += '\'';
+        AppendIsoDate(out, dt.date);
+        out += ' ';
+        AppendTime(out, dt.time, kTimeDigits);
+        out += '\'';
+        return !binary;
+      }
+      bool quoted(const std::string& text) const {
+        if (binary) {
+          return false;
+        }
+        out += '\'';
+        out += text;  // digits, signs, points: nothing to double
+        out += '\'';
+        return true;
+      }
+    };
+    // A value a byte column takes other than as bytes is left to Render.
+    const size_t before = out.size();
+    if (std::visit(Visitor{out, c.form == ValueForm::Binary && !ado::isNull(v)}, v)) {
+      return true;
+    }
+    out.resize(before);
+    return false;
+  }
+
   RenderedValue Render(const ado::Value& v, const TargetColumn& c) const override {
     if (ado::isNull(v)) {
       return literal("NULL");

@@ -20,4 +20,8 @@ std::string QuotedText(std::string_view text);
 // A binary literal: X'' with two upper-case hexadecimal digits per byte.
 std::string HexLiteral(std::string_view bytes);
 
+// The same two literals appended to `out`, for statements built row by row.
+void AppendQuotedText(std::string& out, std::string_view text);
+void AppendHexLiteral(std::string& out, std::string_view bytes);
+
 }  // namespace engine

@@ -3,6 +3,8 @@
 #include "ado/Connection.h"
 #include "ado/Error.h"
 #include "ado/Recordset.h"
+#include "engine/SourceReader.h"
+#include "engine/TargetWriter.h"
 
 namespace engine {
 namespace {
@@ -17,15 +19,22 @@ class Pump {
         target_(target),
         dialect_(dialect),
         quotedTable_(dialect.QuoteName(table)),
+        insertHead_("INSERT INTO " + quotedTable_ + " VALUES"),
         columns_(columns),
         hooks_(hooks),
         options_(options) {}
 
   PumpResult run() {
-    if (!begin()) {
+    try {
+      target_.BeginTrans();
+    } catch (const ado::Error& e) {
+      broken(PumpEnd::TargetLost, row_.text, e.description());
       return result_;
     }
-    while (!sourceAtEnd()) {
+    TargetWriter writer(target_);
+    writer_ = &writer;
+    SourceReader reader(source_);
+    while (true) {
       if (hooks_.stopRequested && hooks_.stopRequested()) {
         result_.end = PumpEnd::Stopped;
         break;
@@ -33,109 +42,128 @@ class Pump {
       if (hooks_.events) {
         hooks_.events();
       }
+      const SourceReader::Row* row = reader.Next();
+      if (row == nullptr) {
+        if (const auto& failure = reader.failure()) {
+          broken(failure->kind() == ado::Error::Kind::ConnectionLost ? PumpEnd::SourceLost
+                                                                     : PumpEnd::SourceFailed,
+                 row_.text, failure->description());
+        }
+        break;
+      }
       ++result_.read;
       if (hooks_.progress) {
         hooks_.progress(result_.read, count_);
       }
-      BuildRowStatement(dialect_, quotedTable_, columns_, source_.Fields(), row_);
-      result_.lastStatement = row_.text;
-      if (!writeRow()) {
-        return result_;
-      }
-      if (pending_ >= options_.rowsPerCommit && !(commit() && begin())) {
-        return result_;
-      }
-      if (!moveNext()) {
+      BuildRowStatement(dialect_, quotedTable_, columns_, *row, row_);
+      if (!hold()) {
         break;
       }
     }
-    commit();
+    // What was read and is still held goes, and is committed.
+    if (result_.end != PumpEnd::TargetLost) {
+      job_.commit = true;
+      job_.beginAgain = false;
+      if (hand()) {
+        take(writer.Wait());
+      }
+    }
+    if (result_.end == PumpEnd::TargetLost) {
+      // Every row read and neither committed nor reported is gone with the
+      // connection.
+      result_.rejected = result_.read - result_.written;
+    }
+    if (result_.read > 0) {
+      result_.lastStatement = row_.text;
+    }
     return result_;
   }
 
  private:
-  bool sourceAtEnd() {
-    if (result_.end != PumpEnd::Finished) {
+  // Adds the row just built to the rows held for the writer, and hands them
+  // over when there are enough. False when the copy cannot go on.
+  bool hold() {
+    if (!row_.refusal.empty()) {
+      ++result_.rejected;
+      if (hooks_.rowRejected) {
+        hooks_.rowRejected(row_.text, "Row " + std::to_string(result_.read) + ", " + row_.refusal);
+      }
       return true;
     }
-    return source_.Eof();
-  }
-
-  bool begin() {
-    try {
-      target_.BeginTrans();
-      return true;
-    } catch (const ado::Error& e) {
-      brokenTarget(result_.lastStatement, e);
+    const bool together = dialect_.MultiRowInsert() && row_.parameters.empty();
+    // A group holds rows of one kind: sent together, or each alone.
+    if (!job_.rows.empty() && together != holdingTogether_ && !hand()) {
       return false;
     }
+    holdingTogether_ = together;
+    heldBytes_ += row_.text.size();
+    TargetWriter::Row held{row_.text, {}, {}};
+    if (!together) {
+      held.sent = row_.sent;
+      held.parameters = std::move(row_.parameters);
+    }
+    job_.rows.push_back(std::move(held));
+    ++sinceCommit_;
+    const bool full = together ? job_.rows.size() >= options_.rowsPerStatement ||
+                                     heldBytes_ >= options_.bytesPerStatement
+                               : job_.rows.size() >= options_.rowsPerHandover;
+    if (sinceCommit_ >= options_.rowsPerCommit) {
+      job_.commit = true;
+      sinceCommit_ = 0;
+    }
+    return !(full || job_.commit) || hand();
   }
 
-  bool commit() {
-    try {
-      target_.CommitTrans();
+  // Hands the held rows to the writer and takes in what the group before came
+  // to. False when the target connection broke.
+  bool hand() {
+    if (holdingTogether_ && !job_.rows.empty()) {
+      std::string& sql = job_.together;
+      sql.reserve(heldBytes_);
+      sql = insertHead_;
+      for (size_t i = 0; i < job_.rows.size(); ++i) {
+        if (i > 0) {
+          sql += ',';
+        }
+        // A row's own statement is the head and its "(...)".
+        sql.append(job_.rows[i].text, insertHead_.size());
+      }
+    }
+    TargetWriter::Outcome before = writer_->Send(std::move(job_));
+    job_ = TargetWriter::Job{};
+    heldBytes_ = 0;
+    return take(std::move(before));
+  }
+
+  bool take(TargetWriter::Outcome outcome) {
+    pending_ += outcome.taken;
+    if (outcome.committed) {
       result_.written += pending_;
       pending_ = 0;
-      return true;
-    } catch (const ado::Error& e) {
-      brokenTarget(result_.lastStatement, e);
+    }
+    for (const auto& [statement, why] : outcome.refused) {
+      ++result_.rejected;
+      if (hooks_.rowRejected) {
+        hooks_.rowRejected(statement, why);
+      }
+    }
+    if (outcome.broken) {
+      const long long notKept = result_.read - result_.written - result_.rejected;
+      std::string why = outcome.broken->second;
+      if (notKept > 0) {
+        why += "\rThe last " + std::to_string(notKept) +
+               " rows read were not kept: they had not been committed yet.";
+      }
+      broken(PumpEnd::TargetLost, outcome.broken->first, why);
       return false;
     }
+    return true;
   }
 
-  // False when the copy cannot go on.
-  bool writeRow() {
-    if (!row_.refusal.empty()) {
-      reject("Row " + std::to_string(result_.read) + ", " + row_.refusal);
-      return true;
-    }
-    try {
-      target_.Execute(row_.sent, row_.parameters);
-      ++pending_;
-      return true;
-    } catch (const ado::Error& e) {
-      if (e.kind() == ado::Error::Kind::ConnectionLost) {
-        brokenTarget(row_.text, e);
-        return false;
-      }
-      reject(e.description());
-      return true;
-    }
-  }
-
-  void reject(const std::string& why) {
-    ++result_.rejected;
-    if (hooks_.rowRejected) {
-      hooks_.rowRejected(row_.text, why);
-    }
-  }
-
-  bool moveNext() {
-    try {
-      source_.MoveNext();
-      return true;
-    } catch (const ado::Error& e) {
-      result_.end = e.kind() == ado::Error::Kind::ConnectionLost ? PumpEnd::SourceLost
-                                                                 : PumpEnd::SourceFailed;
-      if (hooks_.broken) {
-        hooks_.broken(result_.end, row_.text, e.description());
-      }
-      return false;
-    }
-  }
-
-  // The rows sent since the last commit are gone with the connection.
-  void brokenTarget(const std::string& statement, const ado::Error& e) {
-    result_.end = PumpEnd::TargetLost;
-    std::string why = e.description();
-    if (pending_ > 0) {
-      why += "\rThe last " + std::to_string(pending_) +
-             " rows sent were not kept: they had not been committed yet.";
-    }
-    result_.rejected += pending_;
-    pending_ = 0;
+  void broken(PumpEnd end, const std::string& statement, const std::string& why) {
+    result_.end = end;
     if (hooks_.broken) {
-      hooks_.broken(PumpEnd::TargetLost, statement, why);
+      hooks_.broken(end, statement, why);
     }
   }
 
@@ -144,11 +172,17 @@ class Pump {
   ado::Connection& target_;
   const Dialect& dialect_;
   std::string quotedTable_;
+  std::string insertHead_;  // "INSERT INTO <table> VALUES"
   const std::vector<TargetColumn>& columns_;
   const PumpHooks& hooks_;
   const PumpOptions& options_;
+  TargetWriter* writer_ = nullptr;
   RowStatement row_;
-  long long pending_ = 0;  // rows sent since the last commit
+  TargetWriter::Job job_;  // rows read and not yet handed to the writer
+  bool holdingTogether_ = false;
+  size_t heldBytes_ = 0;
+  long long sinceCommit_ = 0;  // rows held or handed since the last commit was asked
+  long long pending_ = 0;      // rows the target took since the last commit
   PumpResult result_;
 };
 

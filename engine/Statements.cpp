@@ -8,23 +8,42 @@ namespace {
 template <class ValueAt>
 void buildRow(const Dialect& dialect, const std::string& quotedTable,
               const std::vector<TargetColumn>& columns, ValueAt valueAt, RowStatement& out) {
-  const std::string head = "INSERT INTO " + quotedTable + " VALUES(";
-  out.text.assign(head);
-  out.sent.assign(head);
+  out.text.assign("INSERT INTO ");
+  out.text += quotedTable;
+  out.text += " VALUES(";
+  // What is sent is the text itself until a value goes as a parameter.
+  out.sent.clear();
   out.parameters.clear();
   out.refusal.clear();
+  bool separateSent = false;
   for (size_t j = 0; j < columns.size(); ++j) {
     if (j > 0) {
       out.text += ", ";
-      out.sent += ", ";
+      if (separateSent) {
+        out.sent += ", ";
+      }
     }
-    RenderedValue v = dialect.Render(valueAt(j), columns[j]);
+    const ado::Value& value = valueAt(j);
+    const size_t before = out.text.size();
+    if (dialect.AppendLiteral(value, columns[j], out.text)) {
+      if (separateSent) {
+        out.sent.append(out.text, before);
+      }
+      continue;
+    }
+    RenderedValue v = dialect.Render(value, columns[j]);
     out.text += v.text;
     switch (v.kind) {
       case RenderedValue::Kind::Literal:
-        out.sent += v.text;
+        if (separateSent) {
+          out.sent += v.text;
+        }
         break;
       case RenderedValue::Kind::Parameter:
+        if (!separateSent) {
+          out.sent.assign(out.text, 0, before);
+          separateSent = true;
+        }
         out.sent += '?';
         out.parameters.push_back(std::move(v.parameter));
         break;
@@ -36,7 +55,9 @@ void buildRow(const Dialect& dialect, const std::string& quotedTable,
     }
   }
   out.text += ')';
-  out.sent += ')';
+  if (separateSent) {
+    out.sent += ')';
+  }
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ struct RowStatement {
   // The statement with every value written as a literal, as a reader can run
   // it: what reports quote.
   std::string text;
-  // What is sent: values bound as parameters are marked "?".
+  // What is sent when values are bound as parameters (marked "?"); empty
+  // when what is sent is `text` itself.
   std::string sent;
   std::vector<ado::Value> parameters;
   // Why the row cannot be written (a value no target column can hold), with

@@ -1,7 +1,6 @@
 #include "engine/ValueText.h"
 
 #include <charconv>
-#include <cstdio>
 
 namespace engine {
 namespace {
@@ -15,6 +14,20 @@ std::string shortest(Number value) {
 
 bool isDigit(char c) {
   return c >= '0' && c <= '9';
+}
+
+// `n` in decimal, with leading zeros to at least `width` digits.
+void appendDigits(std::string& out, int n, int width) {
+  char buf[16];
+  const auto result = std::to_chars(buf, buf + sizeof buf, n < 0 ? -n : n);
+  const int length = static_cast<int>(result.ptr - buf);
+  if (n < 0) {
+    out += '-';
+  }
+  if (length < width) {
+    out.append(static_cast<size_t>(width - length), '0');
+  }
+  out.append(buf, result.ptr);
 }
 
 int powerOfTen(int digits) {
@@ -79,15 +92,27 @@ std::optional<std::string> FitDecimal(std::string_view text, int precision, int 
 }
 
 std::string UsDateText(const ado::Date& date) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", date.month, date.day, date.year);
-  return buf;
+  std::string out;
+  appendDigits(out, date.month, 2);
+  out += '/';
+  appendDigits(out, date.day, 2);
+  out += '/';
+  appendDigits(out, date.year, 4);
+  return out;
 }
 
 std::string IsoDateText(const ado::Date& date) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return buf;
+  std::string out;
+  AppendIsoDate(out, date);
+  return out;
+}
+
+void AppendIsoDate(std::string& out, const ado::Date& date) {
+  appendDigits(out, date.year, 4);
+  out += '-';
+  appendDigits(out, date.month, 2);
+  out += '-';
+  appendDigits(out, date.day, 2);
 }
 
 ado::Time TruncatedTime(const ado::Time& time, int digits) {
@@ -98,14 +123,25 @@ ado::Time TruncatedTime(const ado::Time& time, int digits) {
 }
 
 std::string TimeText(const ado::Time& time, int digits) {
-  char buf[48];
-  int n = std::snprintf(buf, sizeof buf, "%s%02d:%02d:%02d", time.negative ? "-" : "", time.hour,
-                        time.minute, time.second);
-  const int fraction = time.microsecond / powerOfTen(6 - digits);
-  if (fraction != 0 && n > 0) {
-    std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), ".%0*d", digits, fraction);
+  std::string out;
+  AppendTime(out, time, digits);
+  return out;
+}
+
+void AppendTime(std::string& out, const ado::Time& time, int digits) {
+  if (time.negative) {
+    out += '-';
   }
-  return buf;
+  appendDigits(out, time.hour, 2);
+  out += ':';
+  appendDigits(out, time.minute, 2);
+  out += ':';
+  appendDigits(out, time.second, 2);
+  const int fraction = time.microsecond / powerOfTen(6 - digits);
+  if (fraction != 0) {
+    out += '.';
+    appendDigits(out, fraction, digits);
+  }
 }
 
 }  // namespace engine

@@ -24,10 +24,12 @@ std::optional<std::string> FitDecimal(std::string_view text, int precision, int 
 std::string UsDateText(const ado::Date& date);
 // "yyyy-mm-dd"
 std::string IsoDateText(const ado::Date& date);
+void AppendIsoDate(std::string& out, const ado::Date& date);
 // "hh:nn:ss", then "." and the fraction of a second in `digits` digits when
 // it is not zero at that precision (cut, never rounded up into the next
 // second). Hours beyond 24 and a minus sign are written as they are.
 std::string TimeText(const ado::Time& time, int digits);
+void AppendTime(std::string& out, const ado::Time& time, int digits);
 
 // A time of day the fraction of which is cut to `digits` digits.
 ado::Time TruncatedTime(const ado::Time& time, int digits);

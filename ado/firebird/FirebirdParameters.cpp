@@ -33,7 +33,10 @@ struct Wire {
   unsigned char number[16]{};  // fixed-size values, `length` bytes
 };
 
-Wire string(std::string bytes, unsigned charset) {
+// A VARCHAR in the message is as long as the column it goes to when the
+// value fits that, else as long as a message string can be, so that row after
+// row of a column travels the same way; longer values go as blobs.
+Wire string(std::string bytes, unsigned charset, unsigned columnLength = 0) {
   Wire w;
   w.charset = charset;
   if (bytes.size() > kLongestString) {
@@ -42,7 +45,8 @@ Wire string(std::string bytes, unsigned charset) {
     w.length = sizeof(ISC_QUAD);
   } else {
     w.type = SQL_VARYING;
-    w.length = static_cast<unsigned>(std::max<size_t>(bytes.size(), 1));
+    w.length = bytes.size() <= columnLength ? std::max(columnLength, 1u)
+                                            : static_cast<unsigned>(kLongestString);
   }
   w.data = std::move(bytes);
   return w;
@@ -110,10 +114,7 @@ Wire encoded(const DateTime& dt) {
 }
 
 // What the engine says of the column a marker stands for.
-struct Target {
-  unsigned type;
-  unsigned charset;
-};
+using Target = FirebirdInputCache::Marker;
 
 Wire wireFor(const Value& value, Target target) {
   return std::visit(
@@ -143,9 +144,9 @@ Wire wireFor(const Value& value, Target target) {
           // UTF-8, which the engine turns into the column's character set.
           // NONE and OCTETS columns take the bytes as they are.
           const bool raw = target.charset == kNone || target.charset == kOctets;
-          return string(v.bytes, raw ? target.charset : kUtf8);
+          return string(v.bytes, raw ? target.charset : kUtf8, target.length);
         } else if constexpr (std::is_same_v<T, Bytes>) {
-          return string(v.bytes, kOctets);
+          return string(v.bytes, kOctets, target.length);
         } else if constexpr (std::is_same_v<T, Date> || std::is_same_v<T, Time> ||
                              std::is_same_v<T, DateTime>) {
           // Dates and times a date or time column cannot hold go as their
@@ -178,10 +179,23 @@ ISC_QUAD writeBlob(Firebird::IAttachment* att, Firebird::ITransaction* tx,
 }  // namespace
 
 FirebirdInput::FirebirdInput(Firebird::IAttachment* att, Firebird::ITransaction* tx,
-                             Firebird::IStatement* stmt, const std::vector<Value>& values) {
+                             Firebird::IStatement* stmt, const std::vector<Value>& values,
+                             FirebirdInputCache* cache)
+    : cache_(cache != nullptr ? cache : &own_) {
   fb::Status st;
-  fb::Metadata described(stmt->getInputMetadata(&st));
-  const unsigned markers = described ? described->getCount(&st) : 0;
+  FirebirdInputCache& c = *cache_;
+  if (!c.described) {
+    fb::Metadata described(stmt->getInputMetadata(&st));
+    const unsigned count = described ? described->getCount(&st) : 0;
+    for (unsigned i = 0; i < count; ++i) {
+      const unsigned type = described->getType(&st, i) & ~1u;
+      const bool string = type == SQL_TEXT || type == SQL_VARYING;
+      c.markers.push_back(
+          {type, described->getCharSet(&st, i), string ? described->getLength(&st, i) : 0});
+    }
+    c.described = true;
+  }
+  const size_t markers = c.markers.size();
   if (markers != values.size()) {
     throw Error(Error::Kind::Usage, "The statement has " + std::to_string(markers) +
                                         " parameter markers but " + std::to_string(values.size()) +
@@ -191,25 +205,48 @@ FirebirdInput::FirebirdInput(Firebird::IAttachment* att, Firebird::ITransaction*
     return;
   }
   std::vector<Wire> wires;
-  wires.reserve(values.size());
-  fb::MetadataBuilder builder(described->getBuilder(&st));
-  for (unsigned i = 0; i < markers; ++i) {
-    wires.push_back(wireFor(
-        values[i], Target{described->getType(&st, i) & ~1u, described->getCharSet(&st, i)}));
-    const Wire& w = wires.back();
-    builder->setType(&st, i, w.type | 1u);  // the odd type code: the value may be null
-    builder->setSubType(&st, i, w.subType);
-    builder->setLength(&st, i, w.length);
-    builder->setScale(&st, i, w.scale);
-    builder->setCharSet(&st, i, w.charset);
+  wires.reserve(markers);
+  std::vector<FirebirdInputCache::Shape> shape;
+  shape.reserve(markers);
+  const bool haveShape = c.shape.size() == markers;
+  for (size_t i = 0; i < markers; ++i) {
+    wires.push_back(wireFor(values[i], c.markers[i]));
+    Wire& w = wires.back();
+    if (w.isNull && haveShape) {
+      // A null travels as whatever the marker last was: no new layout.
+      w.type = c.shape[i].type;
+      w.subType = c.shape[i].subType;
+      w.length = c.shape[i].length;
+      w.charset = c.shape[i].charset;
+    }
+    shape.push_back({w.type, w.subType, w.length, w.charset});
   }
-  meta_ = fb::Metadata(builder->getMetadata(&st));
-  buffer_.assign(meta_->getMessageLength(&st), 0);
-  for (unsigned i = 0; i < markers; ++i) {
+  if (!c.meta || shape != c.shape) {
+    fb::Metadata described(stmt->getInputMetadata(&st));
+    fb::MetadataBuilder builder(described->getBuilder(&st));
+    for (unsigned i = 0; i < markers; ++i) {
+      const Wire& w = wires[i];
+      builder->setType(&st, i, w.type | 1u);  // the odd type code: the value may be null
+      builder->setSubType(&st, i, w.subType);
+      builder->setLength(&st, i, w.length);
+      builder->setScale(&st, i, w.scale);
+      builder->setCharSet(&st, i, w.charset);
+    }
+    c.meta = fb::Metadata(builder->getMetadata(&st));
+    c.shape = std::move(shape);
+    c.offsets.assign(markers, 0);
+    c.nullOffsets.assign(markers, 0);
+    for (unsigned i = 0; i < markers; ++i) {
+      c.offsets[i] = c.meta->getOffset(&st, i);
+      c.nullOffsets[i] = c.meta->getNullOffset(&st, i);
+    }
+    c.buffer.assign(c.meta->getMessageLength(&st), 0);
+  }
+  for (size_t i = 0; i < markers; ++i) {
     const Wire& w = wires[i];
-    unsigned char* at = buffer_.data() + meta_->getOffset(&st, i);
+    unsigned char* at = c.buffer.data() + c.offsets[i];
     const std::int16_t nullFlag = w.isNull ? -1 : 0;
-    std::memcpy(buffer_.data() + meta_->getNullOffset(&st, i), &nullFlag, sizeof nullFlag);
+    std::memcpy(c.buffer.data() + c.nullOffsets[i], &nullFlag, sizeof nullFlag);
     if (w.isNull) {
       continue;
     }

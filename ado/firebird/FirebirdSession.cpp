@@ -235,16 +235,18 @@ class FirebirdSession : public Session {
       tx = counted && isQuery(sql) ? start(kSnapshotTpb, sizeof kSnapshotTpb) : start(nullptr, 0);
     }
     const bool reusable = !parameters.empty() && !isQuery(sql);
-    Firebird::IStatement* kept = reusable ? findKept(sql) : nullptr;
+    Kept* kept = reusable ? findKept(sql) : nullptr;
     fb::Statement stmt = kept ? fb::Statement() : prepare(tx, sql);
-    Firebird::IStatement* statement = kept ? kept : stmt.get();
+    Firebird::IStatement* statement = kept ? kept->stmt.get() : stmt.get();
     const unsigned type = statement->getType(&st);
     if (type == isc_info_sql_stmt_ddl) {
       // A kept statement holds its tables in use: DDL on them would be refused.
       kept_.clear();
     }
     fb::Metadata out(statement->getOutputMetadata(&st));
-    FirebirdInput input(link_->get(), tx->get(), statement, parameters);
+    FirebirdInputCache fresh;
+    FirebirdInputCache& cache = kept ? kept->input : fresh;
+    FirebirdInput input(link_->get(), tx->get(), statement, parameters, &cache);
 
     if (type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd) {
       FirebirdLayout layout = firebirdLayout(out.get());
@@ -270,7 +272,7 @@ class FirebirdSession : public Session {
     const bool rowWrite = type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
                           type == isc_info_sql_stmt_delete;
     if (stmt && reusable && rowWrite) {
-      keep(sql, std::move(stmt));
+      keep(sql, std::move(stmt), std::move(fresh));
     }
     stmt.reset();
     if (ownTransaction) {
@@ -356,18 +358,25 @@ class FirebirdSession : public Session {
 
   // Statements that write rows with parameters, typically run once per row,
   // are prepared once and kept for the next time (the last few of them).
-  Firebird::IStatement* findKept(const std::string& sql) {
+  // A statement prepared once and run again with other values.
+  struct Kept {
+    std::string sql;
+    fb::Statement stmt;
+    FirebirdInputCache input;
+  };
+
+  Kept* findKept(const std::string& sql) {
     for (auto it = kept_.begin(); it != kept_.end(); ++it) {
-      if (it->first == sql) {
+      if (it->sql == sql) {
         kept_.splice(kept_.begin(), kept_, it);
-        return kept_.front().second.get();
+        return &kept_.front();
       }
     }
     return nullptr;
   }
 
-  void keep(const std::string& sql, fb::Statement stmt) {
-    kept_.emplace_front(sql, std::move(stmt));
+  void keep(const std::string& sql, fb::Statement stmt, FirebirdInputCache input) {
+    kept_.push_front(Kept{sql, std::move(stmt), std::move(input)});
     if (kept_.size() > kKept) {
       kept_.pop_back();
     }
@@ -376,7 +385,7 @@ class FirebirdSession : public Session {
   static constexpr size_t kKept = 8;
   std::shared_ptr<FirebirdLink> link_;  // declared first: detached after the statements
   SharedTransaction explicit_;
-  std::list<std::pair<std::string, fb::Statement>> kept_;  // most recently used first
+  std::list<Kept> kept_;  // most recently used first
 };
 
 }  // namespace

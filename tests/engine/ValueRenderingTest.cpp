@@ -44,6 +44,14 @@ void expectRendered(const engine::Dialect& dialect, const std::vector<Case>& cas
     } else {
       EXPECT_EQ(r.text, c.text) << what;
     }
+    // The quick way writes the same literal, or leaves the value to Render.
+    std::string quick = "x";
+    if (dialect.AppendLiteral(c.value, c.column, quick)) {
+      EXPECT_EQ(c.kind, Kind::Literal) << what;
+      EXPECT_EQ(quick, "x" + c.text) << what;
+    } else {
+      EXPECT_EQ(quick, "x") << what;
+    }
   }
 }
 
@@ -224,7 +232,7 @@ TEST(Statements, CreateAndInsertHaveTheirFixedShape) {
             "DATETIME(4));");
   engine::BuildRowStatement(my, my.QuoteName("ORDERS"), myColumns, nullNote, s);
   EXPECT_EQ(s.text, "INSERT INTO `ORDERS` VALUES('1', NULL, '12.50', '2021-08-31 13:05:09')");
-  EXPECT_EQ(s.sent, s.text);
+  EXPECT_TRUE(s.sent.empty()) << "sent as its text";
   EXPECT_TRUE(s.parameters.empty());
 
   EXPECT_EQ(engine::DropTableStatement(fb, "Order \"Lines\""),

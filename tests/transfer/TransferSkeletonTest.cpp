@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <string>
@@ -218,22 +219,45 @@ TEST(TransferSkeleton, ATableTheTargetCannotCreateIsReportedOnceAndNotListed) {
   EXPECT_TRUE(host.finished[0].failed);
 }
 
+TEST(TransferSkeleton, ABatchHoldingARefusedRowLandsEveryOtherRowAndReportsThatOne) {
+  TransferFixture fx("batch_fallback");
+  fx.firebird({"CREATE TABLE T (ID INTEGER, V VARCHAR(10))",
+               "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2500) DO BEGIN"
+               " I = I + 1; INSERT INTO T VALUES (:I, IIF(:I = 1500, 'too long', 'ok'));"
+               " END END"});
+  fx.refreshLists();
+  // Created after the lists were filled: the copy's CREATE fails and the rows
+  // go into this table, which refuses one of them.
+  fx.mysql("CREATE TABLE T (ID INT, V VARCHAR(3));");
+  selectTables(fx.firebirdList, {"T"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  transfer::SendTables(Direction::ToMySql, fx.logins, fx.mysqlList, fx.firebirdList, host);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_TRUE(dialogs.messages[0].text.contains("already exists"));
+  EXPECT_TRUE(dialogs.messages[1].text.contains("Data too long"))
+      << dialogs.messages[1].text.toStdString();
+  EXPECT_TRUE(dialogs.messages[1].text.endsWith("sql: INSERT INTO `T` VALUES('1500', 'too long')"));
+  EXPECT_EQ(count(fx.logins.mysql, "T"), 2499);
+  EXPECT_EQ(count(fx.logins.mysql, "T WHERE ID = 1500"), 0);
+  ASSERT_EQ(host.finished.size(), 1u);
+  EXPECT_EQ(host.finished[0].written, 2499);
+  EXPECT_EQ(host.finished[0].rejected, 1);
+}
+
 TEST(TransferSkeleton, ALostTargetConnectionIsReportedOnceAndEndsTheRun) {
   TransferFixture fx("lost_target");
-  std::vector<std::string> fixture = {"CREATE TABLE BIG1 (ID INTEGER, V VARCHAR(20))",
-                                      "CREATE TABLE BIG2 (ID INTEGER, V VARCHAR(20))"};
-  std::string rows =
-      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 5000) DO BEGIN"
-      " I = I + 1; INSERT INTO BIG1 VALUES (:I, 'row'); INSERT INTO BIG2 VALUES"
-      " (:I, 'row'); END END";
-  fixture.push_back(rows);
-  fx.firebird(fixture);
+  fx.firebird({"CREATE TABLE BIG1 (ID INTEGER, V VARCHAR(20))",
+               "CREATE TABLE BIG2 (ID INTEGER, V VARCHAR(20))",
+               "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 15000) DO BEGIN"
+               " I = I + 1; INSERT INTO BIG1 VALUES (:I, 'row'); INSERT INTO BIG2 VALUES"
+               " (:I, 'row'); END END"});
   fx.refreshLists();
   selectTables(fx.firebirdList, {"BIG1", "BIG2"});
   ScriptedDialogs dialogs;
   RecordingHost host;
   host.onRow = [&](long long done, long long) {
-    if (done == 3000) {
+    if (done == 12500) {
       // Every connection to the test's database but the fixture's own.
       const std::string ids = mysqlQueryValue(
           "SELECT GROUP_CONCAT(ID) FROM information_schema.PROCESSLIST WHERE DB = '" +
@@ -252,13 +276,16 @@ TEST(TransferSkeleton, ALostTargetConnectionIsReportedOnceAndEndsTheRun) {
   ASSERT_EQ(dialogs.messages.size(), 1u) << dialogs.messages.back().text.toStdString();
   const QString report = dialogs.messages[0].text;
   EXPECT_TRUE(report.contains("PushButton4_Click at line 260")) << report.toStdString();
-  EXPECT_TRUE(report.contains("sql: INSERT INTO `BIG2` VALUES('3001', 'row')") ||
-              report.contains("sql: INSERT INTO `BIG2` VALUES('3000', 'row')"))
+  // The statement quoted is one row's, as a reader can run it.
+  EXPECT_TRUE(report.contains(
+      QRegularExpression("\\r\\rsql: INSERT INTO `BIG2` VALUES\\('1[0-9]{4}', 'row'\\)$")))
       << report.toStdString();
+  EXPECT_TRUE(report.contains("rows read were not kept")) << report.toStdString();
   EXPECT_EQ(host.started, QStringList{"BIG2"}) << "the run ends with the table it was copying";
   ASSERT_EQ(host.finished.size(), 1u);
-  EXPECT_EQ(host.finished[0].written, 2000) << "the first commit holds";
-  EXPECT_EQ(count(fx.logins.mysql, "BIG2"), 2000);
+  EXPECT_EQ(host.finished[0].written, 10000) << "the first commit holds";
+  EXPECT_EQ(host.finished[0].read, host.finished[0].written + host.finished[0].rejected);
+  EXPECT_EQ(count(fx.logins.mysql, "BIG2"), 10000);
   EXPECT_EQ(host.progress.value, 0);
   EXPECT_EQ(host.pointers.back(), app::kDefaultPointer);
 }

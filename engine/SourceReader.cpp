@@ -1,0 +1,79 @@
+#include "engine/SourceReader.h"
+
+#include "ado/Recordset.h"
+
+namespace engine {
+
+SourceReader::SourceReader(ado::Recordset& source, size_t rowsPerChunk, size_t chunks)
+    : source_(source), rowsPerChunk_(rowsPerChunk), chunks_(chunks), thread_([this] { work(); }) {}
+
+SourceReader::~SourceReader() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+const SourceReader::Row* SourceReader::Next() {
+  if (next_ < current_.size()) {
+    return &current_[next_++];
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !ready_.empty() || done_; });
+  if (ready_.empty()) {
+    return nullptr;
+  }
+  current_ = std::move(ready_.front());
+  ready_.pop_front();
+  lock.unlock();
+  changed_.notify_all();
+  next_ = 0;
+  return current_.empty() ? nullptr : &current_[next_++];
+}
+
+// Runs on the reader's thread, which alone uses the record set meanwhile.
+void SourceReader::work() {
+  std::optional<ado::Error> failure;
+  for (;;) {
+    std::vector<Row> chunk;
+    chunk.reserve(rowsPerChunk_);
+    bool end = false;
+    try {
+      const ado::FieldCollection& fields = source_.Fields();
+      const int columns = fields.count();
+      while (chunk.size() < rowsPerChunk_ && !(end = source_.Eof())) {
+        Row row;
+        row.reserve(static_cast<size_t>(columns));
+        for (int j = 0; j < columns; ++j) {
+          row.push_back(fields[j].Value());
+        }
+        chunk.push_back(std::move(row));
+        source_.MoveNext();
+      }
+    } catch (const ado::Error& e) {
+      failure = e;
+      end = true;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return quit_ || ready_.size() < chunks_; });
+    if (quit_) {
+      return;
+    }
+    if (!chunk.empty()) {
+      ready_.push_back(std::move(chunk));
+    }
+    if (end) {
+      failure_ = std::move(failure);
+      done_ = true;
+    }
+    lock.unlock();
+    changed_.notify_all();
+    if (end) {
+      return;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#include "engine/TargetWriter.h"
+
+#include "ado/Connection.h"
+#include "ado/Error.h"
+#include "ado/Recordset.h"
+
+namespace engine {
+
+TargetWriter::TargetWriter(ado::Connection& target)
+    : target_(target), thread_([this] { work(); }) {}
+
+TargetWriter::~TargetWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+TargetWriter::Outcome TargetWriter::Send(Job job) {
+  Outcome before = Wait();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job_ = std::move(job);
+    busy_ = true;
+  }
+  changed_.notify_all();
+  return before;
+}
+
+TargetWriter::Outcome TargetWriter::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  Outcome done = outcome_ ? std::move(*outcome_) : Outcome{};
+  outcome_.reset();
+  return done;
+}
+
+void TargetWriter::work() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return quit_ || job_.has_value(); });
+      if (!job_) {
+        return;
+      }
+      job = std::move(*job_);
+      job_.reset();
+    }
+    Outcome outcome = run(job);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      outcome_ = std::move(outcome);
+      busy_ = false;
+    }
+    changed_.notify_all();
+  }
+}
+
+// Runs on the writer's thread, which alone uses the target meanwhile.
+TargetWriter::Outcome TargetWriter::run(Job& job) {
+  Outcome outcome;
+  if (broken_) {
+    return outcome;
+  }
+  bool alone = job.together.empty();
+  if (!alone) {
+    try {
+      target_.Execute(job.together);
+      outcome.taken = static_cast<long long>(job.rows.size());
+    } catch (const ado::Error& e) {
+      if (e.kind() == ado::Error::Kind::ConnectionLost) {
+        outcome.broken.emplace(job.rows.front().text, e.description());
+        broken_ = true;
+        return outcome;
+      }
+      // Refused as a whole: each row alone finds the ones the target refuses.
+      alone = true;
+    }
+  }
+  if (alone) {
+    for (const Row& row : job.rows) {
+      if (!sendAlone(row, outcome)) {
+        return outcome;
+      }
+    }
+  }
+  if (job.commit) {
+    try {
+      target_.CommitTrans();
+      outcome.committed = true;
+      if (job.beginAgain) {
+        target_.BeginTrans();
+      }
+    } catch (const ado::Error& e) {
+      outcome.committed = false;
+      outcome.broken.emplace(job.rows.empty() ? std::string() : job.rows.back().text,
+                             e.description());
+      broken_ = true;
+    }
+  }
+  return outcome;
+}
+
+bool TargetWriter::sendAlone(const Row& row, Outcome& outcome) {
+  try {
+    target_.Execute(row.sent.empty() ? row.text : row.sent, row.parameters);
+    ++outcome.taken;
+    return true;
+  } catch (const ado::Error& e) {
+    if (e.kind() == ado::Error::Kind::ConnectionLost) {
+      outcome.broken.emplace(row.text, e.description());
+      broken_ = true;
+      return false;
+    }
+    outcome.refused.emplace_back(row.text, e.description());
+    return true;
+  }
+}
+
+}  // namespace engine
