@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "app/PlainTableList.h"
 #include "app/TableList.h"
 #include "program/Console.h"
+#include "program/StopSignals.h"
 #include "transfer/TransferCommand.h"
 #include "transfer/TransferHost.h"
 
@@ -67,11 +70,26 @@ class ConsoleHost : public transfer::TransferHost {
                 (outcome.failed ? QStringLiteral(" (failed)") : QString()) + QStringLiteral("\n"));
   }
 
+  bool StopRequested() override { return StopSignal() != 0; }
+
   void TableSkipped(const QString& name) override {
     skipped_.push_back(name);
     WriteTo(stderr, QStringLiteral("skipped %1: the target already has a table of that name; "
                                    "--overwrite replaces it\n")
                         .arg(name));
+  }
+
+  // Says which of `selected` were not reached when the copy was stopped.
+  void notReached(const QStringList& selected) const {
+    for (const QString& name : selected) {
+      const bool reached =
+          std::any_of(outcomes_.begin(), outcomes_.end(),
+                      [&](const transfer::TableOutcome& o) { return o.name == name; }) ||
+          std::find(skipped_.begin(), skipped_.end(), name) != skipped_.end();
+      if (!reached) {
+        WriteTo(stdout, name + QStringLiteral(": not copied, the copy was stopped before it\n"));
+      }
+    }
   }
 
   // Prints the total; the exit status.
@@ -154,6 +172,10 @@ QString CopyUsageText() {
       "shows, and the copy goes on. At the end, one line per table on standard\n"
       "output (rows read, written, rejected, seconds) and a total.\n"
       "\n"
+      "Ctrl+C or SIGTERM stops the copy after the rows under way: what was read\n"
+      "is sent and committed, the summary says what arrived, and the exit status\n"
+      "is 130 (SIGINT) or 143 (SIGTERM).\n"
+      "\n"
       "Exit status: 0 when every row of every table arrived (skipped tables\n"
       "aside), 1 when a row or a table was rejected or failed, 2 for a usage\n"
       "error or a login that cannot be opened.\n");
@@ -210,6 +232,21 @@ int RunCopyCommand(const QStringList& arguments) {
   ConsoleHost host;
   if (source.ListCount() > 0) {
     transfer::SendTables(request.direction, logins, mysqlList, firebirdList, host);
+  }
+  if (const int signal = StopSignal()) {
+    QStringList selected;
+    for (int i = 0; i < source.ListCount(); ++i) {
+      if (source.Selected(i)) {
+        selected << source.List(i);
+      }
+    }
+    host.notReached(selected);
+    host.finish();
+    WriteTo(stderr, QStringLiteral("quillfen copy: stopped by %1; the rows read before it were "
+                                   "sent and committed\n")
+                        .arg(signal == SIGINT ? QStringLiteral("Ctrl+C (SIGINT)")
+                                              : QStringLiteral("SIGTERM")));
+    return StatusForSignal(signal);
   }
   const int status = host.finish();
   // A report outside the tables' rows (closing a connection, say) counts too.

@@ -2,6 +2,7 @@
 
 #include "app/PlainTableList.h"
 #include "program/Console.h"
+#include "program/StopSignals.h"
 #include "transfer/MaintenanceCommands.h"
 #include "transfer/TransferHost.h"
 
@@ -67,8 +68,14 @@ int runOnList(const char* word, const Request& request, const QStringList& selec
                           .arg(QString::fromLatin1(databaseName(request.mysql)), missing),
                       usage);
   }
-  transfer::CommandHost host;
+  // Ctrl+C or kill stop a drop between tables.
+  struct ShellHost : transfer::CommandHost {
+    bool StopRequested() override { return StopSignal() != 0; }
+  } host;
   command(logins, list, host);
+  if (const int signal = StopSignal()) {
+    return StatusForSignal(signal);
+  }
   return console.shown > 0 ? kSomethingFailed : kDone;
 }
 

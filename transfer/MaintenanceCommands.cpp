@@ -45,7 +45,7 @@ void DeleteTables(Side side, const connections::LoginSource& logins, app::TableL
   int count = 0;
   r.step(110, [&] { count = list.ListCount(); });
   // From the bottom up: removing an item never moves one still to be visited.
-  for (int i = count - 1; i >= 0; --i) {
+  for (int i = count - 1; i >= 0 && !host.StopRequested(); --i) {
     r.step(112, [&] { host.Events(); });
     if (!r.test(114, [&] { return list.Selected(i); })) {
       continue;

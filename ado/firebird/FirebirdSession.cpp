@@ -1,4 +1,5 @@
 #include <ibase.h>
+#include <signal.h>
 
 #include <list>
 #include <memory>
@@ -26,6 +27,26 @@ constexpr unsigned char kSnapshotTpb[] = {isc_tpb_version3, isc_tpb_concurrency,
 // it is read in the same state of the data.
 constexpr unsigned char kExplicitTpb[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_write,
                                           isc_tpb_wait};
+
+// Puts back, when it ends, how the process handled SIGINT and SIGTERM when
+// it began.
+class KeptSignals {
+ public:
+  KeptSignals() {
+    sigaction(SIGINT, nullptr, &interrupt_);
+    sigaction(SIGTERM, nullptr, &terminate_);
+  }
+  ~KeptSignals() {
+    sigaction(SIGINT, &interrupt_, nullptr);
+    sigaction(SIGTERM, &terminate_, nullptr);
+  }
+  KeptSignals(const KeptSignals&) = delete;
+  KeptSignals& operator=(const KeptSignals&) = delete;
+
+ private:
+  struct sigaction interrupt_ {};
+  struct sigaction terminate_ {};
+};
 
 void rtrimBlanks(std::string& s) {
   while (!s.empty() && s.back() == ' ') {
@@ -409,6 +430,10 @@ std::unique_ptr<Session> openFirebird(const FirebirdLogin& login, const SessionO
     }
 
     fb::Provider provider(fb::master()->getDispatcher());
+    // The embedded engine takes SIGINT and SIGTERM for itself when it starts
+    // (on the first attachment): the process keeps the handling it had, so
+    // that the program decides what Ctrl+C and kill do.
+    const KeptSignals kept;
     fb::Attachment att(provider->attachDatabase(
         &st, login.database.c_str(), builder->getBufferLength(&st), builder->getBuffer(&st)));
     return std::make_unique<FirebirdSession>(std::make_shared<FirebirdLink>(std::move(att)));

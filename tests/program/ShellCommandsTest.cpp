@@ -2,9 +2,13 @@
 // its own, the logins from the settings store, output and exit status checked.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+#include <functional>
 #include <string>
 
 #include "app/Settings.h"
@@ -218,6 +222,86 @@ TEST_F(ShellCommands, DropAndRenameOnEitherSide) {
                                    QStringList{"rename", "--firebird", "only_one"},
                                    QStringList{"rename", "--mysql", "--firebird", "a", "b"}}) {
     EXPECT_EQ(quillfen(wrong).status, 2) << wrong.join(' ').toStdString();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Waits until `condition` holds, checking every 50 ms, for at most `ms`.
+bool eventually(const std::function<bool()>& condition, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > ms) {
+      return false;
+    }
+    QThread::msleep(50);
+  }
+  return true;
+}
+
+TEST_F(ShellCommands, CtrlCAndKillStopACopyThatKeepsWhatItSent) {
+  // The Firebird file is the program's alone while it runs (one embedded
+  // engine per file): the rows are watched arriving in MySQL.
+  firebirdExec(firebird_, {"CREATE TABLE BIG (ID INTEGER, V VARCHAR(40))",
+                           "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 400000) DO"
+                           " BEGIN I = I + 1; INSERT INTO BIG VALUES (:I, 'row ' || :I); END END"});
+  for (const int signal : {SIGINT, SIGTERM}) {
+    mysql("DROP TABLE IF EXISTS BIG;");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
+    p.setProcessEnvironment(env);
+    p.start(QString::fromStdString(programFolder() + "/quillfen"), {"copy", "--to-mysql", "BIG"});
+    ASSERT_TRUE(p.waitForStarted());
+    // Stopped in the middle of the table: once rows have started to arrive.
+    ASSERT_TRUE(eventually(
+        [&] {
+          try {
+            return rows(mysqlLogin(), "BIG") > 0;
+          } catch (...) {
+            return false;  // not created yet
+          }
+        },
+        60000));
+    ::kill(static_cast<pid_t>(p.processId()), signal);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << signal;
+    EXPECT_EQ(p.exitCode(), 128 + signal) << err.toStdString();
+    EXPECT_TRUE(err.contains("stopped by")) << err.toStdString();
+    const QRegularExpressionMatch line =
+        QRegularExpression("^BIG: ([0-9]+) read, ([0-9]+) written, 0 rejected",
+                           QRegularExpression::MultilineOption)
+            .match(out);
+    ASSERT_TRUE(line.hasMatch()) << out.toStdString();
+    const long long written = line.captured(2).toLongLong();
+    EXPECT_EQ(line.captured(1).toLongLong(), written) << "every row read was kept";
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, 400000) << "stopped before the end";
+    EXPECT_EQ(rows(mysqlLogin(), "BIG"), written);
+  }
+}
+
+TEST_F(ShellCommands, CtrlCAndKillEndTheWindowsAsClosingThemDoes) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QString::fromStdString(programFolder() + "/quillfen"), {});
+    ASSERT_TRUE(p.waitForStarted());
+    // Both logins work: the program opens the transfer window and waits.
+    EXPECT_FALSE(p.waitForFinished(3000))
+        << QString::fromUtf8(p.readAllStandardError()).toStdString();
+    ::kill(static_cast<pid_t>(p.processId()), signal);
+    ASSERT_TRUE(p.waitForFinished(20000)) << "the program did not end";
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 128 + signal);
   }
 }
 
