@@ -2,7 +2,9 @@
 // its own, the logins from the settings store, output and exit status checked.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -32,6 +34,7 @@ class ShellCommands : public ::testing::Test {
   void SetUp() override {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     config_ = QString::fromStdString(freshTempFolder("copy_config_" + name));
+    workingFolder_ = QString::fromStdString(freshTempFolder("copy_cwd_" + name));
     qputenv("XDG_CONFIG_HOME", config_.toUtf8());
     database_ = "copy_" + name.substr(0, 40);
     mysqlExec("DROP DATABASE IF EXISTS `" + database_ + "`; CREATE DATABASE `" + database_ + "`;");
@@ -67,6 +70,7 @@ class ShellCommands : public ::testing::Test {
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     p.setProcessEnvironment(env);
+    p.setWorkingDirectory(workingFolder_);
     p.start(program, arguments);
     EXPECT_TRUE(p.waitForFinished(120000));
     Outcome r;
@@ -84,6 +88,7 @@ class ShellCommands : public ::testing::Test {
   std::string mysqlLogin() const { return testMySqlLogin(database_); }
 
   QString config_;
+  QString workingFolder_;  // where the program runs: it writes nothing there
   std::string database_;
   std::string firebird_;
 };
@@ -303,6 +308,38 @@ TEST_F(ShellCommands, CtrlCAndKillEndTheWindowsAsClosingThemDoes) {
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 128 + signal);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellCommands, NoPasswordShowsInAnyOutputOrFile) {
+  const std::string firebirdSecret = "fb-secret-7331";
+  store(connections::kFirebirdPasswordKey, firebirdSecret);
+  const std::string mysqlSecret = mysqlServer().password;
+  mysql("CREATE TABLE t (id INT, at TIME); INSERT INTO t VALUES (1, '10:00:00'), (2, '30:00:00');");
+  std::vector<Outcome> runs;
+  runs.push_back(quillfen({"copy", "--to-firebird"}));       // one row refused: a report
+  runs.push_back(quillfen({"copy", "--to-firebird", "t"}));  // skipped
+  runs.push_back(quillfen({"drop", "--mysql", "no_such_table"}));
+  store(connections::kMyPasswordKey, "wrong-secret-4242");
+  runs.push_back(quillfen({"copy", "--to-mysql"}));  // the login fails
+  ASSERT_EQ(runs.front().status, 1) << runs.front().err.toStdString();
+  ASSERT_EQ(runs.back().status, 2);
+  for (const Outcome& r : runs) {
+    for (const std::string& secret :
+         {firebirdSecret, mysqlSecret, std::string("wrong-secret-4242")}) {
+      EXPECT_FALSE(r.out.contains(QString::fromStdString(secret))) << r.out.toStdString();
+      EXPECT_FALSE(r.err.contains(QString::fromStdString(secret))) << r.err.toStdString();
+    }
+  }
+  EXPECT_TRUE(QDir(workingFolder_).isEmpty()) << "nothing written where the program runs";
+  // The settings file is the one file written, and only its owner may read it.
+  const QDir config(config_);
+  EXPECT_EQ(config.entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"Tarnwick.conf"});
+  const QFile::Permissions p = QFile::permissions(config.filePath("Tarnwick.conf"));
+  EXPECT_FALSE(p & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther));
 }
 
 }  // namespace
