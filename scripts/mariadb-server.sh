@@ -5,13 +5,15 @@
 #                                 port, creates the test user and database and
 #                                 writes DIR/env (shell assignments to source)
 #   mariadb-server.sh stop DIR    stops the server started in DIR
+#   mariadb-server.sh resume DIR  starts the server of DIR again on the data
+#                                 and port it had (after it was killed, say)
 #
 # The test user's password holds ';' and a quote on purpose: logins with such
 # passwords must work through the program's connection strings.
 set -euo pipefail
 
-cmd=${1:?usage: mariadb-server.sh start|stop DIR}
-dir=${2:?usage: mariadb-server.sh start|stop DIR}
+cmd=${1:?usage: mariadb-server.sh start|stop|resume DIR}
+dir=${2:?usage: mariadb-server.sh start|stop|resume DIR}
 
 db_user=quillfen
 db_password="q;f'pw 1"
@@ -34,6 +36,34 @@ pick_free_port() {
   return 1
 }
 
+# Starts mariadbd on DIR/data at the given port and waits until it answers.
+run_server() {
+  local port=$1 data="$dir/data" sock="$dir/mysqld.sock"
+  local as_user=()
+  [[ $(id -u) -eq 0 ]] && as_user=(--user=root)
+  mariadbd --no-defaults --datadir="$data" --socket="$sock" --port="$port" \
+    --bind-address=127.0.0.1 --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" \
+    --innodb-buffer-pool-size=64M "${as_user[@]}" >/dev/null 2>&1 &
+  echo $! >"$dir/mariadbd.launcher.pid"
+
+  for _ in $(seq 1 120); do
+    if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.5
+  done
+  echo "mariadb-server: server did not start; its log follows" >&2
+  cat "$dir/error.log" >&2 || true
+  return 1
+}
+
+resume() {
+  dir=$(cd "$dir" && pwd)
+  # shellcheck disable=SC1091
+  . "$dir/env"
+  run_server "$QF_MYSQL_PORT"
+}
+
 start() {
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
@@ -49,22 +79,7 @@ start() {
   }
 
   port=$(pick_free_port)
-  mariadbd --no-defaults --datadir="$data" --socket="$sock" --port="$port" \
-    --bind-address=127.0.0.1 --pid-file="$dir/mysqld.pid" --log-error="$dir/error.log" \
-    --innodb-buffer-pool-size=64M "${as_user[@]}" >/dev/null 2>&1 &
-  echo $! >"$dir/mariadbd.launcher.pid"
-
-  for _ in $(seq 1 120); do
-    if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then
-      break
-    fi
-    sleep 0.5
-  done
-  if ! mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then
-    echo "mariadb-server: server did not start; its log follows" >&2
-    cat "$dir/error.log" >&2 || true
-    return 1
-  fi
+  run_server "$port" || return 1
 
   # The fresh data directory holds anonymous accounts that would shadow a
   # user@'%' connecting to "localhost"; drop them and create the user for
@@ -118,8 +133,9 @@ stop() {
 case "$cmd" in
   start) start ;;
   stop) stop ;;
+  resume) resume ;;
   *)
-    echo "usage: mariadb-server.sh start|stop DIR" >&2
+    echo "usage: mariadb-server.sh start|stop|resume DIR" >&2
     exit 2
     ;;
 esac

@@ -287,9 +287,21 @@ class Transfer {
     }
     const std::string table = name.toStdString();
     if (r_.test(labels_.answeredYes, [&] { return answer == app::Answer::Yes; })) {
-      watched(labels_.drop,
-              [&] { target_.Execute(engine::DropTableStatement(way_.dialect, table)); });
+      bool dropped = false;
+      watched(labels_.drop, [&] {
+        target_.Execute(engine::DropTableStatement(way_.dialect, table));
+        dropped = true;
+      });
       if (runOver_) {
+        return;
+      }
+      // A table the target kept (in use, or others depend on it) is not
+      // copied into: the user asked for it to be replaced, not added to.
+      if (!dropped && targetTableExists(table)) {
+        TableOutcome outcome;
+        outcome.name = name;
+        outcome.failed = true;
+        host_.TableFinished(outcome);
         return;
       }
       r_.step(labels_.listRemove, [&] { ListRemoveItem(targetList_, name); });

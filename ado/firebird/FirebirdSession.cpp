@@ -23,10 +23,34 @@ constexpr unsigned kDialect = 3;
 // nothing changing in between.
 constexpr unsigned char kSnapshotTpb[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_read,
                                           isc_tpb_wait};
+// How long a statement waits for a lock another connection holds (a table it
+// reads while this one drops it, say) before it is refused: a copy or a
+// delete reports "lock time-out" instead of hanging for as long as the other
+// connection stays.
+constexpr unsigned char kLockWaitSeconds = 10;
 // An explicit transaction: one snapshot too, so that a query counted inside
 // it is read in the same state of the data.
-constexpr unsigned char kExplicitTpb[] = {isc_tpb_version3, isc_tpb_concurrency, isc_tpb_write,
-                                          isc_tpb_wait};
+constexpr unsigned char kExplicitTpb[] = {isc_tpb_version3,
+                                          isc_tpb_concurrency,
+                                          isc_tpb_write,
+                                          isc_tpb_wait,
+                                          isc_tpb_lock_timeout,
+                                          4,
+                                          kLockWaitSeconds,
+                                          0,
+                                          0,
+                                          0};
+// A statement that is committed at once, as an autocommit connection does.
+constexpr unsigned char kStatementTpb[] = {isc_tpb_version3,
+                                           isc_tpb_concurrency,
+                                           isc_tpb_write,
+                                           isc_tpb_wait,
+                                           isc_tpb_lock_timeout,
+                                           4,
+                                           kLockWaitSeconds,
+                                           0,
+                                           0,
+                                           0};
 
 // Puts back, when it ends, how the process handled SIGINT and SIGTERM when
 // it began.
@@ -253,7 +277,8 @@ class FirebirdSession : public Session {
     const bool ownTransaction = explicit_ == nullptr;
     SharedTransaction tx = explicit_;
     if (ownTransaction) {
-      tx = counted && isQuery(sql) ? start(kSnapshotTpb, sizeof kSnapshotTpb) : start(nullptr, 0);
+      tx = counted && isQuery(sql) ? start(kSnapshotTpb, sizeof kSnapshotTpb)
+                                   : start(kStatementTpb, sizeof kStatementTpb);
     }
     const bool reusable = !parameters.empty() && !isQuery(sql);
     Kept* kept = reusable ? findKept(sql) : nullptr;

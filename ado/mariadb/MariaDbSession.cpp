@@ -36,8 +36,11 @@ unsigned seconds(long s) {
 
 // Run once per session, right after connecting: a backslash in a literal is
 // sent unchanged and a value a column cannot hold is refused, not clipped;
-// and the server waits for a reader as long as a command may take, so that
-// a streamed read survives the program pausing between rows.
+// the server waits for a reader as long as a command may take, so that a
+// streamed read survives the program pausing between rows; and locks are
+// waited for a few seconds, not for ever.
+constexpr int kLockWaitSeconds = 10;
+
 std::string sessionSetup(long commandTimeoutSeconds) {
   std::string sql =
       "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
@@ -46,6 +49,11 @@ std::string sessionSetup(long commandTimeoutSeconds) {
       std::to_string(commandTimeoutSeconds > 0 ? commandTimeoutSeconds : kLongestNetTimeout);
   sql += ", net_write_timeout = GREATEST(@@SESSION.net_write_timeout, " + wait + ")";
   sql += ", net_read_timeout = GREATEST(@@SESSION.net_read_timeout, " + wait + ")";
+  // A statement that waits for a lock another session holds (a table it
+  // reads while this one drops it, say) is refused after a while instead of
+  // hanging for as long as the other session stays.
+  sql += ", lock_wait_timeout = " + std::to_string(kLockWaitSeconds);
+  sql += ", innodb_lock_wait_timeout = " + std::to_string(kLockWaitSeconds);
   return sql;
 }
 

@@ -343,3 +343,44 @@ TEST_F(ShellCommands, NoPasswordShowsInAnyOutputOrFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShellCommands, ASettingsFileThatCannotBeReadEndsWithStatusTwoAndSaysWhy) {
+  mysql("CREATE TABLE t (a INT); INSERT INTO t VALUES (1);");
+  const QString file = QDir(config_).filePath("Tarnwick.conf");
+  struct Case {
+    const char* what;
+    std::function<void()> spoil;
+  };
+  const Case cases[] = {
+      {"corrupted",
+       [&] {
+         QFile f(file);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         f.write(QByteArray("\x00\xff[Quill\nMyServer=\"\x01\n\xfe\xfd", 18));
+       }},
+      {"not a file",
+       [&] {
+         QFile::remove(file);
+         ASSERT_TRUE(QDir(config_).mkdir("Tarnwick.conf"));
+       }},
+  };
+  for (const Case& c : cases) {
+    c.spoil();
+    const Outcome r = quillfen({"copy", "--to-firebird"});
+    EXPECT_EQ(r.status, 2) << c.what << ": " << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("login cannot be opened")) << c.what << ": " << r.err.toStdString();
+  }
+  EXPECT_EQ(rows(mysqlLogin(), "t"), 1) << "the source is as it was";
+
+  // A settings folder that cannot even be made: the same.
+  QFile blocker(QDir(config_).filePath("blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  config_ = blocker.fileName() + "/config";
+  const Outcome r = quillfen({"copy", "--to-firebird"});
+  EXPECT_EQ(r.status, 2) << r.err.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// Faults in the middle of the work, on the real servers: the source stays as
+// it was, every source row is on the target exactly or named in a report,
+// and one fault gives one report, not one per row that follows.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <filesystem>
+#include <string>
+
+#include "ado/Connection.h"
+#include "ado/Recordset.h"
+#include "app/Dialogs.h"
+#include "support/PrivateMariaDb.h"
+#include "support/TableReader.h"
+#include "support/TestServers.h"
+#include "transfer/TransferCommand.h"
+#include "transfer/TransferTestSupport.h"
+
+namespace {
+
+using namespace testing_support;
+using transfer::Direction;
+
+long long count(const std::string& login, const std::string& table) {
+  return std::stoll(
+      ado::toText(readTable(login, "SELECT COUNT(*) FROM " + table).rows.at(0).at(0)));
+}
+
+std::string firebirdRows(const std::string& table, int n) {
+  return "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(n) +
+         ") DO BEGIN I = I + 1; INSERT INTO " + table + " VALUES (:I, 'row ' || :I); END END";
+}
+
+std::string mysqlRows(const std::string& table, int n) {
+  return "SET SESSION max_recursive_iterations = 10000000; INSERT INTO " + table +
+         " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+         std::to_string(n) + ") SELECT i, CONCAT('row ', i) FROM n;";
+}
+
+TEST(FaultMatrix, ATargetTableInUseIsReportedOnceAndKeptAsItWas) {
+  TransferFixture fx("locked_target");
+  fx.mysql("CREATE TABLE T (ID INT, V VARCHAR(20)); INSERT INTO T VALUES (1, 'new');");
+  fx.firebird({"CREATE TABLE T (ID INTEGER, V VARCHAR(20))", "INSERT INTO T VALUES (9, 'old')"});
+  fx.refreshLists();
+  selectTables(fx.mysqlList, {"T"});
+  // Another connection reads the Firebird table in a transaction still open.
+  ado::Connection reader;
+  reader.Open(fx.logins.firebird);
+  reader.BeginTrans();
+  auto open = reader.Execute("SELECT * FROM T");
+  ScriptedDialogs dialogs;
+  dialogs.answers = {app::Answer::Yes};
+  RecordingHost host;
+
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+
+  ASSERT_EQ(dialogs.messages.size(), 2u);  // the question, then one report
+  EXPECT_TRUE(dialogs.messages[1].text.contains("lock time-out"))
+      << dialogs.messages[1].text.toStdString();
+  EXPECT_TRUE(dialogs.messages[1].text.contains("PushButton3_Click at line 144"));
+  open->Close();
+  reader.RollbackTrans();
+  reader.Close();
+  EXPECT_EQ(describeValue(readTable(fx.logins.firebird, "SELECT ID FROM T").rows.at(0).at(0)),
+            "num:9")
+      << "nothing was added to the table that could not be replaced";
+  EXPECT_EQ(count(fx.logins.firebird, "T"), 1);
+  EXPECT_EQ(items(fx.firebirdList), QStringList{"T"});
+  ASSERT_EQ(host.finished.size(), 1u);
+  EXPECT_TRUE(host.finished[0].failed);
+
+  // The same on MySQL: another session holds the table.
+  ado::Connection holder;
+  holder.Open(fx.logins.mysql);
+  holder.BeginTrans();
+  holder.Execute("SELECT * FROM T");
+  selectTables(fx.firebirdList, {"T"});
+  dialogs.messages.clear();
+  dialogs.answers = {app::Answer::Yes};
+  transfer::SendTables(Direction::ToMySql, fx.logins, fx.mysqlList, fx.firebirdList, host);
+  ASSERT_EQ(dialogs.messages.size(), 2u);
+  EXPECT_TRUE(dialogs.messages[1].text.contains("Lock wait timeout"))
+      << dialogs.messages[1].text.toStdString();
+  holder.RollbackTrans();
+  holder.Close();
+  EXPECT_EQ(describeValue(readTable(fx.logins.mysql, "SELECT ID FROM T").rows.at(0).at(0)),
+            "num:1");
+}
+
+TEST(FaultMatrix, AFirebirdFileGoneOrReadOnlyAfterTheLoginIsReportedOnce) {
+  TransferFixture fx("file_faults");
+  fx.mysql("CREATE TABLE a (id INT, v VARCHAR(20)); CREATE TABLE b (id INT, v VARCHAR(20));" +
+           mysqlRows("a", 100) + mysqlRows("b", 100));
+  fx.refreshLists();
+  selectTables(fx.mysqlList, {"a", "b"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+
+  // Read-only: the engine refuses every change; one report, for the table
+  // that could not be created, and none for its rows.
+  QProcess gfix;
+  gfix.start("gfix", {"-mode", "read_only", "-user", "SYSDBA", "-password", "x",
+                      QString::fromStdString(fx.firebirdPath)});
+  ASSERT_TRUE(gfix.waitForFinished(30000));
+  ASSERT_EQ(gfix.exitCode(), 0) << gfix.readAllStandardError().toStdString();
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+  ASSERT_EQ(dialogs.messages.size(), 2u) << "one report per table";
+  for (const auto& m : dialogs.messages) {
+    EXPECT_TRUE(m.text.contains("read-only")) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains("at line 224")) << m.text.toStdString();
+  }
+  EXPECT_TRUE(items(fx.firebirdList).isEmpty());
+
+  // Gone: the login no longer opens; one report for the whole run.
+  dialogs.messages.clear();
+  std::filesystem::remove(fx.firebirdPath);
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].text.contains("at line 116"));
+  EXPECT_EQ(count(fx.logins.mysql, "a"), 100) << "the source is as it was";
+  EXPECT_EQ(count(fx.logins.mysql, "b"), 100);
+}
+
+TEST(FaultMatrix, ValuesNoTargetColumnHoldsAreReportedWithTheirRows) {
+  TransferFixture fx("bad_values");
+  fx.mysql(
+      "SET SESSION sql_mode = '';"
+      "CREATE TABLE m (id INT, big BIGINT UNSIGNED, day DATE, span TIME);"
+      "INSERT INTO m VALUES (1, 18446744073709551615, '2021-08-31', '01:00:00'),"
+      " (2, 5, '0000-00-00', '02:00:00'), (3, 6, '2021-09-01', '30:00:00'),"
+      " (4, 7, '2021-09-02', '03:00:00');");
+  // A NONE column holds bytes that are no UTF-8: MySQL's utf8mb4 cannot take them.
+  fx.firebird({"CREATE TABLE F (ID INTEGER, V VARCHAR(10) CHARACTER SET NONE)",
+               "INSERT INTO F VALUES (1, 'fine')", "INSERT INTO F VALUES (2, 'bad \xFF\xFE')",
+               "INSERT INTO F VALUES (3, 'fine too')"});
+  fx.refreshLists();
+  selectTables(fx.mysqlList, {"m"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+  const auto texts = dialogs.texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_TRUE(texts[0].startsWith("Row 1, column \"big\"")) << texts[0].toStdString();
+  EXPECT_TRUE(texts[1].startsWith("Row 3, column \"span\"")) << texts[1].toStdString();
+  const TableData m = readTable(fx.logins.firebird, "SELECT \"id\", \"day\" FROM \"m\" ORDER BY 1");
+  ASSERT_EQ(m.rows.size(), 2u);
+  EXPECT_EQ(describeValue(m.rows[0][1]), "NULL") << "a zero date arrives as NULL";
+
+  dialogs.messages.clear();
+  selectTables(fx.firebirdList, {"F"});
+  transfer::SendTables(Direction::ToMySql, fx.logins, fx.mysqlList, fx.firebirdList, host);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].text.contains("Incorrect string value"))
+      << dialogs.messages[0].text.toStdString();
+  EXPECT_TRUE(dialogs.messages[0].text.contains("sql: INSERT INTO `F` VALUES('2', 'bad "));
+  EXPECT_EQ(count(fx.logins.mysql, "F"), 2);
+}
+
+TEST(FaultMatrix, AMariaDbServerKilledInTheMiddleCostsOneReport) {
+  PrivateMariaDb server("killed");
+  // As the target: the rows committed before the kill are there after the
+  // server comes back; the others are named by the report.
+  TransferFixture fx("killed_target");
+  fx.logins.mysql = server.login("quillfen_test");
+  fx.firebird({"CREATE TABLE BIG (ID INTEGER, V VARCHAR(20))", firebirdRows("BIG", 60000),
+               "CREATE TABLE NEXT_ONE (ID INTEGER, V VARCHAR(20))"});
+  fx.refreshLists();
+  selectTables(fx.firebirdList, {"BIG", "NEXT_ONE"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  host.onRow = [&](long long done, long long) {
+    if (done == 35000) {
+      server.kill();
+    }
+  };
+  transfer::SendTables(Direction::ToMySql, fx.logins, fx.mysqlList, fx.firebirdList, host);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  const QString report = dialogs.messages[0].text;
+  EXPECT_TRUE(report.contains("PushButton4_Click at line 260")) << report.toStdString();
+  EXPECT_TRUE(report.contains("rows read were not kept")) << report.toStdString();
+  // From the bottom of the list up: the empty table first, then the run ends
+  // with the one the server died under.
+  EXPECT_EQ(host.started, (QStringList{"NEXT_ONE", "BIG"}));
+  ASSERT_EQ(host.finished.size(), 2u);
+  const transfer::TableOutcome& big = host.finished[1];
+  EXPECT_EQ(big.read, big.written + big.rejected);
+  server.resume();
+  EXPECT_EQ(std::stoll(server.value("SELECT COUNT(*) FROM quillfen_test.BIG")), big.written);
+  EXPECT_GE(big.written, 30000) << "three commits held";
+  EXPECT_EQ(count(fx.logins.firebird, "BIG"), 60000) << "the source is as it was";
+
+  // As the source: what was read arrived; one report.
+  TransferFixture fx2("killed_source");
+  fx2.logins.mysql = server.login("quillfen_test");
+  server.exec("USE quillfen_test; CREATE TABLE src (id INT, v VARCHAR(40));" +
+              mysqlRows("src", 300000));
+  fx2.refreshLists();
+  selectTables(fx2.mysqlList, {"src"});
+  dialogs.messages.clear();
+  host.finished.clear();
+  host.onRow = [&](long long done, long long) {
+    if (done == 1000) {
+      server.kill();
+    }
+  };
+  transfer::SendTables(Direction::ToFirebird, fx2.logins, fx2.mysqlList, fx2.firebirdList, host);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].text.contains("PushButton3_Click at line 304"))
+      << dialogs.messages[0].text.toStdString();
+  ASSERT_EQ(host.finished.size(), 1u);
+  EXPECT_LT(host.finished[0].read, 300000);
+  EXPECT_EQ(host.finished[0].written, host.finished[0].read);
+  EXPECT_EQ(count(fx2.logins.firebird, "\"src\""), host.finished[0].written);
+}
+
+}  // namespace
