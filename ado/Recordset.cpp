@@ -113,6 +113,18 @@ void Recordset::MoveNext() {
   readRow();
 }
 
+void Recordset::TakeRowAndMoveNext(std::vector<ado::Value>& row) {
+  requireOpen();
+  if (eof_) {
+    throw Error(Error::Kind::Usage,
+                "Either BOF or EOF is True, or the current record has been deleted. Requested "
+                "operation requires a current record.");
+  }
+  row.clear();
+  row.swap(current_);
+  readRow();
+}
+
 void Recordset::Close() {
   requireOpen();
   fields_.fields_.clear();

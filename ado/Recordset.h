@@ -69,6 +69,10 @@ class Recordset {
   // True when there is no current row (after the last, or no rows at all).
   bool Eof() const;
   void MoveNext();
+  // Hands the current row's values over to `row` (whatever it held is
+  // dropped) and moves to the next row: a reader that keeps the rows it reads
+  // need not copy them.
+  void TakeRowAndMoveNext(std::vector<ado::Value>& row);
   void Close();
   bool IsOpen() const { return rows_ != nullptr; }
 

@@ -41,16 +41,9 @@ void SourceReader::work() {
     chunk.reserve(rowsPerChunk_);
     bool end = false;
     try {
-      const ado::FieldCollection& fields = source_.Fields();
-      const int columns = fields.count();
       while (chunk.size() < rowsPerChunk_ && !(end = source_.Eof())) {
-        Row row;
-        row.reserve(static_cast<size_t>(columns));
-        for (int j = 0; j < columns; ++j) {
-          row.push_back(fields[j].Value());
-        }
-        chunk.push_back(std::move(row));
-        source_.MoveNext();
+        chunk.emplace_back();
+        source_.TakeRowAndMoveNext(chunk.back());
       }
     } catch (const ado::Error& e) {
       failure = e;
