@@ -42,7 +42,7 @@ class Pump {
       if (hooks_.events) {
         hooks_.events();
       }
-      const SourceReader::Row* row = reader.Next();
+      const SourceReader::Row* row = reader.Next(hooks_.events);
       if (row == nullptr) {
         if (const auto& failure = reader.failure()) {
           broken(failure->kind() == ado::Error::Kind::ConnectionLost ? PumpEnd::SourceLost
@@ -65,7 +65,7 @@ class Pump {
       job_.commit = true;
       job_.beginAgain = false;
       if (hand()) {
-        take(writer.Wait());
+        take(writer.Wait(hooks_.events));
       }
     }
     if (result_.end == PumpEnd::TargetLost) {
@@ -129,7 +129,7 @@ class Pump {
         sql.append(job_.rows[i].text, insertHead_.size());
       }
     }
-    TargetWriter::Outcome before = writer_->Send(std::move(job_));
+    TargetWriter::Outcome before = writer_->Send(std::move(job_), hooks_.events);
     job_ = TargetWriter::Job{};
     heldBytes_ = 0;
     return take(std::move(before));

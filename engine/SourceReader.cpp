@@ -1,8 +1,17 @@
 #include "engine/SourceReader.h"
 
+#include <chrono>
+
 #include "ado/Recordset.h"
 
 namespace engine {
+namespace {
+
+// How long a wait for the other thread goes before the waiting side looks
+// after its own duties (the window's events).
+constexpr std::chrono::milliseconds kWaitSlice{20};
+
+}  // namespace
 
 SourceReader::SourceReader(ado::Recordset& source, size_t rowsPerChunk, size_t chunks)
     : source_(source), rowsPerChunk_(rowsPerChunk), chunks_(chunks), thread_([this] { work(); }) {}
@@ -16,12 +25,18 @@ SourceReader::~SourceReader() {
   thread_.join();
 }
 
-const SourceReader::Row* SourceReader::Next() {
+const SourceReader::Row* SourceReader::Next(const std::function<void()>& whileWaiting) {
   if (next_ < current_.size()) {
     return &current_[next_++];
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !ready_.empty() || done_; });
+  while (!changed_.wait_for(lock, kWaitSlice, [this] { return !ready_.empty() || done_; })) {
+    if (whileWaiting) {
+      lock.unlock();
+      whileWaiting();
+      lock.lock();
+    }
+  }
   if (ready_.empty()) {
     return nullptr;
   }

@@ -1,10 +1,19 @@
 #include "engine/TargetWriter.h"
 
+#include <chrono>
+
 #include "ado/Connection.h"
 #include "ado/Error.h"
 #include "ado/Recordset.h"
 
 namespace engine {
+namespace {
+
+// How long a wait for the writer goes before the waiting side looks after
+// its own duties (the window's events).
+constexpr std::chrono::milliseconds kWaitSlice{20};
+
+}  // namespace
 
 TargetWriter::TargetWriter(ado::Connection& target)
     : target_(target), thread_([this] { work(); }) {}
@@ -18,8 +27,8 @@ TargetWriter::~TargetWriter() {
   thread_.join();
 }
 
-TargetWriter::Outcome TargetWriter::Send(Job job) {
-  Outcome before = Wait();
+TargetWriter::Outcome TargetWriter::Send(Job job, const std::function<void()>& whileWaiting) {
+  Outcome before = Wait(whileWaiting);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job_ = std::move(job);
@@ -29,9 +38,15 @@ TargetWriter::Outcome TargetWriter::Send(Job job) {
   return before;
 }
 
-TargetWriter::Outcome TargetWriter::Wait() {
+TargetWriter::Outcome TargetWriter::Wait(const std::function<void()>& whileWaiting) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !busy_; });
+  while (!changed_.wait_for(lock, kWaitSlice, [this] { return !busy_; })) {
+    if (whileWaiting) {
+      lock.unlock();
+      whileWaiting();
+      lock.lock();
+    }
+  }
   Outcome done = outcome_ ? std::move(*outcome_) : Outcome{};
   outcome_.reset();
   return done;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -52,10 +53,11 @@ class TargetWriter {
   TargetWriter& operator=(const TargetWriter&) = delete;
 
   // Waits until the job before is done and hands this one over; returns the
-  // outcome of the one before (empty for the first).
-  Outcome Send(Job job);
+  // outcome of the one before (empty for the first). While it waits,
+  // `whileWaiting` is called every few tens of milliseconds.
+  Outcome Send(Job job, const std::function<void()>& whileWaiting = {});
   // Waits until the last job is done; its outcome.
-  Outcome Wait();
+  Outcome Wait(const std::function<void()>& whileWaiting = {});
 
  private:
   void work();
