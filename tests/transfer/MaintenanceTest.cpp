@@ -85,7 +85,9 @@ TEST(DeleteTables, ATableTheServerKeepsStaysInTheListAndAClosedLoginIsReportedOn
       "CREATE TABLE child (id INT, FOREIGN KEY (id) REFERENCES parent (id)) ENGINE=InnoDB;"
       "CREATE TABLE z (x INT);");
   fx.refreshLists();
-  selectTables(fx.mysqlList, {"parent", "z"});
+  // From the bottom up: z goes, parent is refused while child still refers
+  // to it, then child goes. (From the top down all three would go.)
+  selectTables(fx.mysqlList, {"child", "parent", "z"});
   ScriptedDialogs dialogs;
   RecordingHost host;
   transfer::DeleteTables(Side::MySql, fx.logins, fx.mysqlList, host);
@@ -94,8 +96,8 @@ TEST(DeleteTables, ATableTheServerKeepsStaysInTheListAndAClosedLoginIsReportedOn
       << dialogs.messages[0].text.toStdString();
   EXPECT_TRUE(dialogs.messages[0].text.contains("PushButton1_Click at line 120"));
   EXPECT_FALSE(dialogs.messages[0].text.contains("sql: "));
-  EXPECT_EQ(items(fx.mysqlList), (QStringList{"child", "parent"}));
-  EXPECT_EQ(mysqlTables(fx), (QStringList{"child", "parent"}));
+  EXPECT_EQ(items(fx.mysqlList), QStringList{"parent"}) << "the table the server kept stays";
+  EXPECT_EQ(mysqlTables(fx), QStringList{"parent"});
 
   // Two selected tables, a login that does not open: one report for each.
   dialogs.messages.clear();
