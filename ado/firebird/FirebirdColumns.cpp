@@ -45,6 +45,17 @@ Value firebirdRowValue(const FirebirdLayout& layout, size_t i, const unsigned ch
   const FirebirdSlot& slot = layout.slots[i];
   std::int16_t nullFlag = 0;
   std::memcpy(&nullFlag, buffer + slot.nullOffset, sizeof nullFlag);
+  if (slot.hasInline && nullFlag == 0) {
+    std::int16_t inlineNull = 0;
+    std::memcpy(&inlineNull, buffer + slot.inlineNullOffset, sizeof inlineNull);
+    if (inlineNull == 0) {
+      std::uint16_t length = 0;
+      std::memcpy(&length, buffer + slot.inlineOffset, sizeof length);
+      return firebirdBlobValue(
+          layout.fields[i].native,
+          std::string(reinterpret_cast<const char*>(buffer + slot.inlineOffset + 2), length));
+    }
+  }
   return firebirdValue(layout.fields[i].native, slot.decode, buffer + slot.offset, nullFlag != 0,
                        readBlob);
 }

@@ -1,6 +1,7 @@
 #include <ibase.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <optional>
@@ -52,6 +53,17 @@ constexpr unsigned char kStatementTpb[] = {isc_tpb_version3,
                                            0,
                                            0};
 
+// A text or binary blob of at most this many bytes is read inline, as part
+// of its row (see inlineShortBlobs); a longer one through the blob calls.
+constexpr unsigned kInlineBlobBytes = 1024;
+// Inline values are not worth a wrapped statement when the row leaves less
+// room than this for each.
+constexpr unsigned kInlineBlobLeast = 256;
+// What the rows' message may grow to with the inline values: the engine
+// refuses messages over 64 KB.
+constexpr unsigned kInlineMessageBytes = 60000;
+constexpr int kOctets = 1;
+
 // Puts back, when it ends, how the process handled SIGINT and SIGTERM when
 // it began.
 class KeptSignals {
@@ -76,6 +88,15 @@ void rtrimBlanks(std::string& s) {
   while (!s.empty() && s.back() == ' ') {
     s.pop_back();
   }
+}
+
+std::string upperAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return s;
 }
 
 std::string sqlQuoted(const std::string& s) {
@@ -195,7 +216,10 @@ class FirebirdRows : public RowSource {
 
 class FirebirdSession : public Session {
  public:
-  explicit FirebirdSession(std::shared_ptr<FirebirdLink> link) : link_(std::move(link)) {}
+  // `storedText`: the connection's character set is NONE, so text reaches
+  // the program in the bytes each column stores, converted by nothing.
+  FirebirdSession(std::shared_ptr<FirebirdLink> link, bool storedText)
+      : link_(std::move(link)), storedText_(storedText) {}
 
   std::unique_ptr<RowSource> execute(const std::string& sql, const std::vector<Value>& parameters,
                                      bool counted) override {
@@ -301,8 +325,14 @@ class FirebirdSession : public Session {
       if (counted) {
         count = countRows(tx, sql, layout.fields.size(), parameters);
       }
-      fb::ResultSet rs(
-          stmt->openCursor(&st, tx->get(), input.metadata(), input.buffer(), out.get(), 0));
+      Firebird::IMessageMetadata* inputMeta = input.metadata();
+      void* inputBuffer = input.buffer();
+      if (storedText_ && parameters.empty() && type == isc_info_sql_stmt_select &&
+          inlineShortBlobs(tx, sql, layout, stmt, out)) {
+        inputMeta = nullptr;
+        inputBuffer = nullptr;
+      }
+      fb::ResultSet rs(stmt->openCursor(&st, tx->get(), inputMeta, inputBuffer, out.get(), 0));
       auto rows =
           std::make_unique<FirebirdRows>(link_, std::move(tx), ownTransaction, std::move(stmt),
                                          std::move(rs), std::move(layout), count.value_or(-1));
@@ -365,6 +395,93 @@ class FirebirdSession : public Session {
     const Value n = firebirdRowValue(layout, 0, buffer.data(), nullptr);
     const auto* count = std::get_if<std::int64_t>(&n);
     return count ? std::optional<long long>(*count) : std::nullopt;
+  }
+
+  // Puts in place of `stmt` (and its output `out`) the same query wrapped so
+  // that each row also holds the bytes of its text and binary blobs as a
+  // VARCHAR when they fit one; the slots of `layout` then read those, and
+  // open a blob only for a long value. Reading a blob takes three calls into
+  // the engine (open, read, close), which cost more than the rest of a row.
+  // Only where the connection's character set is NONE: the blob calls then
+  // give the stored bytes too, so both ways give the same value. False, with
+  // nothing changed, when the query has no such blobs, leaves too little room
+  // in its row, or does not take the wrapping.
+  bool inlineShortBlobs(const SharedTransaction& tx, const std::string& sql, FirebirdLayout& layout,
+                        fb::Statement& stmt, fb::Metadata& out) {
+    std::vector<size_t> blobs;
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      const int subType = layout.fields[i].native.subType;
+      if (layout.slots[i].decode == FirebirdDecode::Blob && (subType == 0 || subType == 1)) {
+        blobs.push_back(i);
+      }
+    }
+    if (blobs.empty() || layout.messageLength >= kInlineMessageBytes) {
+      return false;
+    }
+    // Each inline value costs its bytes, its length, its null flag and
+    // alignment.
+    const unsigned room =
+        (kInlineMessageBytes - layout.messageLength) / static_cast<unsigned>(blobs.size());
+    const unsigned each = std::min(kInlineBlobBytes, room > 8 ? room - 8 : 0);
+    if (each < kInlineBlobLeast) {
+      return false;
+    }
+    std::string names;
+    std::string select = "SELECT ";
+    for (size_t i = 1; i <= layout.fields.size(); ++i) {
+      const std::string name = "C" + std::to_string(i);
+      names += (i > 1 ? ", " : "") + name;
+      select += (i > 1 ? ", QUILLFEN_ROWS." : "QUILLFEN_ROWS.") + name;
+    }
+    const std::string limit = std::to_string(each);
+    for (size_t i : blobs) {
+      const std::string value = "QUILLFEN_ROWS.C" + std::to_string(i + 1);
+      select += ", CASE WHEN OCTET_LENGTH(" + value + ") <= " + limit + " THEN CAST(" + value +
+                " AS VARCHAR(" + limit + ") CHARACTER SET OCTETS) END";
+    }
+    select += " FROM (\n" + withoutTerminator(sql) + "\n) AS QUILLFEN_ROWS (" + names + ")";
+
+    fb::Status st;
+    fb::Statement wrapped;
+    try {
+      wrapped = prepare(tx, select);
+    } catch (const fb::FbException&) {
+      return false;  // a query that cannot be nested is read as it is
+    }
+    fb::Metadata wideOut(wrapped->getOutputMetadata(&st));
+    const FirebirdLayout wide = firebirdLayout(wideOut.get());
+    if (wide.fields.size() != layout.fields.size() + blobs.size()) {
+      return false;
+    }
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      const NativeColumn& a = layout.fields[i].native;
+      const NativeColumn& b = wide.fields[i].native;
+      if (a.type != b.type || a.subType != b.subType || a.scale != b.scale ||
+          a.lengthBytes != b.lengthBytes || a.charsetId != b.charsetId) {
+        return false;
+      }
+    }
+    for (size_t k = 0; k < blobs.size(); ++k) {
+      const NativeColumn& n = wide.fields[layout.fields.size() + k].native;
+      if (n.type != SQL_VARYING || n.charsetId != kOctets || n.lengthBytes != each) {
+        return false;
+      }
+    }
+    for (size_t i = 0; i < layout.fields.size(); ++i) {
+      layout.slots[i].offset = wide.slots[i].offset;
+      layout.slots[i].nullOffset = wide.slots[i].nullOffset;
+    }
+    for (size_t k = 0; k < blobs.size(); ++k) {
+      FirebirdSlot& slot = layout.slots[blobs[k]];
+      const FirebirdSlot& copy = wide.slots[layout.fields.size() + k];
+      slot.hasInline = true;
+      slot.inlineOffset = copy.offset;
+      slot.inlineNullOffset = copy.nullOffset;
+    }
+    layout.messageLength = wide.messageLength;
+    stmt = std::move(wrapped);
+    out = std::move(wideOut);
+    return true;
   }
 
   // Result descriptions carry the storage type of NUMERIC and DECIMAL columns
@@ -430,6 +547,7 @@ class FirebirdSession : public Session {
 
   static constexpr size_t kKept = 8;
   std::shared_ptr<FirebirdLink> link_;  // declared first: detached after the statements
+  const bool storedText_;
   SharedTransaction explicit_;
   std::list<Kept> kept_;  // most recently used first
 };
@@ -461,7 +579,9 @@ std::unique_ptr<Session> openFirebird(const FirebirdLogin& login, const SessionO
     const KeptSignals kept;
     fb::Attachment att(provider->attachDatabase(
         &st, login.database.c_str(), builder->getBufferLength(&st), builder->getBuffer(&st)));
-    return std::make_unique<FirebirdSession>(std::make_shared<FirebirdLink>(std::move(att)));
+    const bool storedText = login.charset.empty() || upperAscii(login.charset) == "NONE";
+    return std::make_unique<FirebirdSession>(std::make_shared<FirebirdLink>(std::move(att)),
+                                             storedText);
   } catch (const fb::FbException& e) {
     raiseFirebirdError(e, Error::Kind::ConnectFailed);
   }

@@ -236,6 +236,10 @@ std::string scaledIntegerText(std::int64_t value, int scale) {
   return negative ? "-" + digits : digits;
 }
 
+Value firebirdBlobValue(const NativeColumn& column, std::string bytes) {
+  return textOrBytes(column, std::move(bytes), false);
+}
+
 Value firebirdValue(const NativeColumn& column, FirebirdDecode decode, const unsigned char* data,
                     bool isNull, const FirebirdBlobReader& readBlob) {
   if (isNull) {
@@ -279,7 +283,7 @@ Value firebirdValue(const NativeColumn& column, FirebirdDecode decode, const uns
                          false);
     }
     case D::Blob:
-      return textOrBytes(column, readBlob(load<ISC_QUAD>(data)), false);
+      return firebirdBlobValue(column, readBlob(load<ISC_QUAD>(data)));
     case D::Null:
       return Null{};
     case D::Unreadable:

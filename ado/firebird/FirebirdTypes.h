@@ -44,6 +44,9 @@ using FirebirdBlobReader = std::function<std::string(const ISC_QUAD&)>;
 Value firebirdValue(const NativeColumn& column, FirebirdDecode decode, const unsigned char* data,
                     bool isNull, const FirebirdBlobReader& readBlob);
 
+// A blob's value from its bytes: text in the column's character set, or bytes.
+Value firebirdBlobValue(const NativeColumn& column, std::string bytes);
+
 // An exact number held as an integer and a count of digits after the point,
 // written out in plain decimal ("-0.05" for -5 with scale 2).
 std::string scaledIntegerText(std::int64_t value, int scale);

@@ -165,6 +165,50 @@ TEST(Firebird, LargeBlobsArriveWhole) {
   EXPECT_EQ(text.substr(199990), "0123456789");
 }
 
+// Short blobs are read as part of their row, long ones through the blob
+// calls: lengths on both sides of the bound, in text (UTF8, and NONE, whose
+// bytes pass unchanged) and in bytes, come back as they went in.
+TEST(Firebird, BlobsOfEveryLengthArriveExactly) {
+  const std::string path = freshTempFolder("fb_blob_lengths") + "/blobs.fdb";
+  createFirebirdDatabase(path, {"CREATE TABLE b (id INTEGER, tu BLOB SUB_TYPE TEXT CHARACTER SET"
+                                " UTF8, tw BLOB SUB_TYPE TEXT CHARACTER SET NONE,"
+                                " bb BLOB SUB_TYPE BINARY, v VARCHAR(4))"});
+  Connection c;
+  c.Open(loginFor(path));
+  std::vector<std::vector<Value>> rows;
+  int id = 0;
+  for (const size_t length : std::vector<size_t>{0, 1, 1023, 1024, 1025, 4096, 70000}) {
+    std::string text;  // `length` bytes of UTF-8, most characters longer than one byte
+    while (text.size() + 3 <= length) {
+      text += text.size() % 5 == 0 ? "\xE2\x82\xAC" : "\xC3\xA9";  // € é
+    }
+    text.append(length - text.size(), 'a');
+    std::string bytes;
+    for (size_t i = 0; i < length; ++i) {
+      bytes += static_cast<char>((i * 7) % 256);
+    }
+    rows.push_back({std::int64_t{++id}, Text{text}, Text{text}, Bytes{bytes}, Text{"x"}});
+  }
+  rows.push_back({std::int64_t{++id}, Null{}, Null{}, Null{}, Null{}});
+  for (const auto& row : rows) {
+    c.Execute("INSERT INTO b VALUES (?, ?, ?, ?, ?)", row);
+  }
+  for (const int location : {adUseServer, adUseClient}) {
+    c.CursorLocation = location;
+    Recordset rs;
+    rs.Open("SELECT id, tu, tw, bb, v FROM b ORDER BY id", c);
+    size_t r = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++r) {
+      ASSERT_LT(r, rows.size());
+      for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(rs.Fields()[i].Value(), rows[r][static_cast<size_t>(i)])
+            << "row " << r << " column " << rs.Fields()[i].name();
+      }
+    }
+    EXPECT_EQ(r, rows.size());
+  }
+}
+
 TEST(Firebird, StatementsCommitAndRejectionsCarryTheEnginesMessage) {
   const std::string path = freshTempFolder("fb_exec") + "/exec.fdb";
   createFirebirdDatabase(path);
