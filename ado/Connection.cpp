@@ -20,6 +20,11 @@ FieldInfo textColumn(const char* name) {
 
 }  // namespace
 
+LoadResult detail::Session::loadLocalData(const std::string& /*sql*/, std::string_view /*data*/) {
+  throw Error(Error::Kind::Usage,
+              "Object or provider is not capable of performing requested operation.");
+}
+
 Connection::Connection() = default;
 Connection::~Connection() = default;
 
@@ -57,6 +62,10 @@ std::unique_ptr<Recordset> Connection::Execute(const std::string& sql,
     recordset->attach(std::move(rows));
   }
   return recordset;
+}
+
+LoadResult Connection::LoadLocalData(const std::string& sql, std::string_view data) {
+  return session().loadLocalData(sql, data);
 }
 
 std::unique_ptr<Recordset> Connection::OpenSchema(int schema) {

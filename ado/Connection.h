@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ado/Value.h"
@@ -26,6 +27,12 @@ enum SchemaEnum : int { adSchemaTables = 20 };
 namespace detail {
 class Session;
 }
+
+// What a bulk load did.
+struct LoadResult {
+  long long rows = 0;     // rows added
+  unsigned warnings = 0;  // values the server changed or rows it skipped, with a warning each
+};
 class Recordset;
 
 // A connection to a MySQL/MariaDB server or a Firebird database, opened from one
@@ -69,6 +76,12 @@ class Connection {
   // alter them meanwhile (this one can; its own DDL lets them go).
   std::unique_ptr<Recordset> Execute(const std::string& sql,
                                      const std::vector<ado::Value>& parameters);
+  // Not part of ADO: runs `sql`, a LOAD DATA LOCAL INFILE statement, with
+  // `data` as the file it names (no file is read), and says what it did. A
+  // MariaDB server turns a value it cannot take into a warning here, not a
+  // refusal: the caller decides what a warning costs. Error::Kind::Usage on
+  // a Firebird connection.
+  LoadResult LoadLocalData(const std::string& sql, std::string_view data);
   // adSchemaTables: one row per table-like object (user tables, views, system
   // tables) with the columns TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
   std::unique_ptr<Recordset> OpenSchema(int schema);

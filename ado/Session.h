@@ -6,8 +6,10 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ado/Connection.h"
 #include "ado/FieldInfo.h"
 #include "ado/Login.h"
 #include "ado/Value.h"
@@ -47,6 +49,10 @@ class Session {
   virtual std::unique_ptr<RowSource> execute(const std::string& sql,
                                              const std::vector<Value>& parameters,
                                              bool counted) = 0;
+  // Runs `sql`, a LOAD DATA LOCAL INFILE statement, sending `data` as its
+  // file. Returns the rows it added and the warnings it met. Only MariaDB
+  // has it.
+  virtual LoadResult loadLocalData(const std::string& sql, std::string_view data);
   // Every table-like object, in the catalogue's order.
   virtual std::vector<TableEntry> tables() = 0;
 

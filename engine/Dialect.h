@@ -72,6 +72,20 @@ class Dialect {
                              std::string& /*out*/) const {
     return false;
   }
+  // Where the target also takes rows in bulk, a line of fields each: the
+  // statement that loads such lines into `quotedTable`, whose columns are
+  // `columns`; empty when it has no such way.
+  virtual std::string LoadStatement(const std::string& /*quotedTable*/,
+                                    const std::vector<TargetColumn>& /*columns*/) const {
+    return {};
+  }
+  // Appends the value as one field of a load line and returns true when the
+  // load stores exactly what the row's INSERT does; otherwise appends nothing
+  // and the row goes by its INSERT.
+  virtual bool AppendLoadField(const ado::Value& /*value*/, const TargetColumn& /*column*/,
+                               std::string& /*out*/) const {
+    return false;
+  }
 };
 
 // Tables from MySQL written into Firebird.

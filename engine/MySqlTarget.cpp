@@ -1,5 +1,6 @@
 // Tables from Firebird written into MySQL: column types and values.
 #include <algorithm>
+#include <charconv>
 
 #include "engine/Dialect.h"
 #include "engine/Quoting.h"
@@ -139,6 +140,84 @@ std::string valueText(const ado::Value& v) {
   return std::visit(Visitor{}, v);
 }
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isUtf8(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto* end = p + s.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    size_t n = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      n = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      n = 2;
+      low = c == 0xE0 ? 0xA0 : 0x80;
+      high = c == 0xED ? 0x9F : 0xBF;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      n = 3;
+      low = c == 0xF0 ? 0x90 : 0x80;
+      high = c == 0xF4 ? 0x8F : 0xBF;
+    } else {
+      return false;
+    }
+    if (static_cast<size_t>(end - p) <= n || p[1] < low || p[1] > high) {
+      return false;
+    }
+    for (size_t i = 2; i <= n; ++i) {
+      if (p[i] < 0x80 || p[i] > 0xBF) {
+        return false;
+      }
+    }
+    p += n + 1;
+  }
+  return true;
+}
+
+void appendHexDigits(std::string& out, std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0x0F];
+  }
+}
+
+template <class Integer>
+void appendNumber(std::string& out, Integer n) {
+  char buf[24];
+  const auto result = std::to_chars(buf, buf + sizeof buf, n);
+  out.append(buf, result.ptr);
+}
+
+// A field of a load line, with the load's escapes (the statement names the
+// backslash as its escape character).
+void appendLoadEscaped(std::string& out, std::string_view bytes) {
+  for (const char c : bytes) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
 class MySqlDialect : public Dialect {
  public:
   std::string_view TargetName() const override { return "MySQL"; }
@@ -219,6 +298,111 @@ class MySqlDialect : public Dialect {
     // A value a byte column takes other than as bytes is left to Render.
     const size_t before = out.size();
     if (std::visit(Visitor{out, c.form == ValueForm::Binary && !ado::isNull(v)}, v)) {
+      return true;
+    }
+    out.resize(before);
+    return false;
+  }
+
+  // LOAD DATA LOCAL INFILE of tab-separated lines of UTF-8 (CHARACTER SET
+  // utf8mb4): each value reaches its column as the same text as in the row's
+  // INSERT, converted to the column's character set the same way, and the
+  // server turns it into the column's type the same way. Bytes travel in hex
+  // and are turned back into the same bytes as the INSERT's X'..' by UNHEX.
+  // Only text that is valid UTF-8 goes so, since the literal's would be
+  // refused. The session's NO_BACKSLASH_ESCAPES turns the load's escapes off
+  // unless named; '\' is then the one backslash.
+  std::string LoadStatement(const std::string& quotedTable,
+                            const std::vector<TargetColumn>& columns) const override {
+    std::string fields;
+    std::string bytes;
+    for (size_t j = 0; j < columns.size(); ++j) {
+      fields += j > 0 ? ", " : "";
+      if (columns[j].form != ValueForm::Binary) {
+        fields += QuoteName(columns[j].name);
+        continue;
+      }
+      const std::string variable = "@b" + std::to_string(j);
+      fields += variable;
+      bytes += (bytes.empty() ? " SET " : ", ") + QuoteName(columns[j].name) + " = UNHEX(" +
+               variable + ")";
+    }
+    return "LOAD DATA LOCAL INFILE 'rows' INTO TABLE " + quotedTable +
+           " CHARACTER SET utf8mb4 FIELDS ESCAPED BY '\\' (" + fields + ")" + bytes;
+  }
+
+  bool AppendLoadField(const ado::Value& v, const TargetColumn& c,
+                       std::string& out) const override {
+    struct Visitor {
+      std::string& out;
+      bool operator()(const ado::Null&) const {
+        out += "\\N";
+        return true;
+      }
+      bool operator()(bool b) const {
+        out += b ? "True" : "False";
+        return true;
+      }
+      bool operator()(std::int64_t n) const {
+        appendNumber(out, n);
+        return true;
+      }
+      bool operator()(std::uint64_t n) const {
+        appendNumber(out, n);
+        return true;
+      }
+      bool operator()(float f) const {
+        out += ShortestText(f);
+        return true;
+      }
+      bool operator()(double d) const {
+        out += ShortestText(d);
+        return true;
+      }
+      bool operator()(const ado::Decimal& d) const {
+        out += d.text;
+        return true;
+      }
+      bool operator()(const ado::Text& t) const {
+        if (t.bytes.size() > kMaxLiteralBytes || !isUtf8(t.bytes)) {
+          return false;
+        }
+        appendLoadEscaped(out, t.bytes);
+        return true;
+      }
+      bool operator()(const ado::Bytes&) const { return false; }
+      bool operator()(const ado::Date& d) const {
+        AppendIsoDate(out, d);
+        out += " 00:00:00";
+        return true;
+      }
+      bool operator()(const ado::Time& t) const {
+        AppendTime(out, t, kTimeDigits);
+        return true;
+      }
+      bool operator()(const ado::DateTime& dt) const {
+        AppendIsoDate(out, dt.date);
+        out += ' ';
+        AppendTime(out, dt.time, kTimeDigits);
+        return true;
+      }
+    };
+    if (c.form == ValueForm::Binary) {
+      // Bytes in hex, for UNHEX; anything else a byte column takes is left
+      // to the INSERT.
+      if (ado::isNull(v)) {
+        out += "\\N";
+        return true;
+      }
+      const auto* b = std::get_if<ado::Bytes>(&v);
+      if (b == nullptr || b->bytes.size() > kMaxLiteralBytes) {
+        return false;
+      }
+      appendHexDigits(out, b->bytes);
+      return true;
+    }
+    const size_t before = out.size();
+    if (std::visit(Visitor{out}, v)) {
       return true;
     }
     out.resize(before);

@@ -20,6 +20,8 @@ class Pump {
         dialect_(dialect),
         quotedTable_(dialect.QuoteName(table)),
         insertHead_("INSERT INTO " + quotedTable_ + " VALUES"),
+        loadStatement_(dialect.MultiRowInsert() ? dialect.LoadStatement(quotedTable_, columns)
+                                                : std::string()),
         columns_(columns),
         hooks_(hooks),
         options_(options) {}
@@ -31,7 +33,7 @@ class Pump {
       broken(PumpEnd::TargetLost, row_.text, e.description());
       return result_;
     }
-    TargetWriter writer(target_);
+    TargetWriter writer(target_, loadStatement_);
     writer_ = &writer;
     SourceReader reader(source_);
     while (true) {
@@ -56,7 +58,7 @@ class Pump {
         hooks_.progress(result_.read, count_);
       }
       BuildRowStatement(dialect_, quotedTable_, columns_, *row, row_);
-      if (!hold()) {
+      if (!hold(*row)) {
         break;
       }
     }
@@ -82,7 +84,7 @@ class Pump {
  private:
   // Adds the row just built to the rows held for the writer, and hands them
   // over when there are enough. False when the copy cannot go on.
-  bool hold() {
+  bool hold(const SourceReader::Row& values) {
     if (!row_.refusal.empty()) {
       ++result_.rejected;
       if (hooks_.rowRejected) {
@@ -102,6 +104,9 @@ class Pump {
       held.sent = row_.sent;
       held.parameters = std::move(row_.parameters);
     }
+    if (together && !loadStatement_.empty()) {
+      addLoadLine(values);
+    }
     job_.rows.push_back(std::move(held));
     ++sinceCommit_;
     const bool full = together ? job_.rows.size() >= options_.rowsPerStatement ||
@@ -112,6 +117,24 @@ class Pump {
       sinceCommit_ = 0;
     }
     return !(full || job_.commit) || hand();
+  }
+
+  // The row's load line beside its INSERT, while every row of the group has
+  // one; a group with a row that has none goes by INSERT alone.
+  void addLoadLine(const SourceReader::Row& values) {
+    if (!job_.rows.empty() && job_.load.empty()) {
+      return;
+    }
+    for (size_t j = 0; j < columns_.size(); ++j) {
+      if (j > 0) {
+        job_.load += '\t';
+      }
+      if (!dialect_.AppendLoadField(values.at(j), columns_[j], job_.load)) {
+        job_.load.clear();
+        return;
+      }
+    }
+    job_.load += '\n';
   }
 
   // Hands the held rows to the writer and takes in what the group before came
@@ -172,7 +195,8 @@ class Pump {
   ado::Connection& target_;
   const Dialect& dialect_;
   std::string quotedTable_;
-  std::string insertHead_;  // "INSERT INTO <table> VALUES"
+  std::string insertHead_;     // "INSERT INTO <table> VALUES"
+  std::string loadStatement_;  // empty: the target takes no loads
   const std::vector<TargetColumn>& columns_;
   const PumpHooks& hooks_;
   const PumpOptions& options_;

@@ -15,8 +15,8 @@ constexpr std::chrono::milliseconds kWaitSlice{20};
 
 }  // namespace
 
-TargetWriter::TargetWriter(ado::Connection& target)
-    : target_(target), thread_([this] { work(); }) {}
+TargetWriter::TargetWriter(ado::Connection& target, std::string loadStatement)
+    : target_(target), loadStatement_(std::move(loadStatement)), thread_([this] { work(); }) {}
 
 TargetWriter::~TargetWriter() {
   {
@@ -81,7 +81,14 @@ TargetWriter::Outcome TargetWriter::run(Job& job) {
     return outcome;
   }
   bool alone = job.together.empty();
-  if (!alone) {
+  bool loaded = false;
+  if (!alone && !job.load.empty() && !loadStatement_.empty()) {
+    loaded = load(job, outcome);
+    if (outcome.broken) {
+      return outcome;
+    }
+  }
+  if (!alone && !loaded) {
     try {
       target_.Execute(job.together);
       outcome.taken = static_cast<long long>(job.rows.size());
@@ -117,6 +124,48 @@ TargetWriter::Outcome TargetWriter::run(Job& job) {
     }
   }
   return outcome;
+}
+
+// Loads the job's rows and keeps them when every row was stored without a
+// warning: then the server took each value as it takes the row's INSERT.
+// Otherwise (a value it changed or refused, a row it skipped) what the load
+// stored is undone, back to the savepoint set before it, and the rows go by
+// INSERT, which refuses what the load would have changed. A target that
+// refuses loads themselves is sent INSERTs from then on.
+bool TargetWriter::load(const Job& job, Outcome& outcome) {
+  static const std::string kSavepoint = "SAVEPOINT quillfen_load";
+  static const std::string kUndo = "ROLLBACK TO SAVEPOINT quillfen_load";
+  try {
+    target_.Execute(kSavepoint);
+  } catch (const ado::Error& e) {
+    if (e.kind() == ado::Error::Kind::ConnectionLost) {
+      outcome.broken.emplace(job.rows.front().text, e.description());
+      broken_ = true;
+    }
+    loadStatement_.clear();
+    return false;
+  }
+  try {
+    const ado::LoadResult result = target_.LoadLocalData(loadStatement_, job.load);
+    if (result.warnings == 0 && result.rows == static_cast<long long>(job.rows.size())) {
+      outcome.taken = result.rows;
+      return true;
+    }
+  } catch (const ado::Error& e) {
+    if (e.kind() == ado::Error::Kind::ConnectionLost) {
+      outcome.broken.emplace(job.rows.front().text, e.description());
+      broken_ = true;
+      return false;
+    }
+    loadStatement_.clear();
+  }
+  try {
+    target_.Execute(kUndo);
+  } catch (const ado::Error& e) {
+    outcome.broken.emplace(job.rows.front().text, e.description());
+    broken_ = true;
+  }
+  return false;
 }
 
 bool TargetWriter::sendAlone(const Row& row, Outcome& outcome) {

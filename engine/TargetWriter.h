@@ -33,6 +33,10 @@ class TargetWriter {
   // statement each; then, when asked, a commit and a new transaction.
   struct Job {
     std::string together;
+    // The same rows as the target's load lines, when each of them has one:
+    // loaded first, and sent as above only when the load does not store them
+    // all without a warning.
+    std::string load;
     std::vector<Row> rows;
     bool commit = false;
     bool beginAgain = true;
@@ -47,7 +51,8 @@ class TargetWriter {
     std::optional<std::pair<std::string, std::string>> broken;
   };
 
-  explicit TargetWriter(ado::Connection& target);
+  // `loadStatement` loads a job's load lines; empty when the target has none.
+  explicit TargetWriter(ado::Connection& target, std::string loadStatement = {});
   ~TargetWriter();
   TargetWriter(const TargetWriter&) = delete;
   TargetWriter& operator=(const TargetWriter&) = delete;
@@ -63,8 +68,10 @@ class TargetWriter {
   void work();
   Outcome run(Job& job);
   bool sendAlone(const Row& row, Outcome& outcome);
+  bool load(const Job& job, Outcome& outcome);
 
   ado::Connection& target_;
+  std::string loadStatement_;  // emptied when the target refuses loads
   std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<Job> job_;          // handed over, not yet finished

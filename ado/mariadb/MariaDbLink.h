@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace ado::detail {
@@ -37,6 +38,17 @@ class MariaDbLink {
   explicit MariaDbLink(MYSQL* m) : handle_(m) {}
   MYSQL* get() const { return handle_.get(); }
 
+  // What a LOAD DATA LOCAL INFILE statement sends: while one runs, `data`
+  // from memory, whatever file name the server asks for; at any other time
+  // the server's request for a local file is refused, so that no file of
+  // this machine is ever read for it.
+  struct LocalData {
+    bool open = false;
+    std::string_view data;
+    size_t sent = 0;
+  };
+  LocalData& localData() { return local_; }
+
   // The kept statement prepared from `sql`, or nullptr.
   MYSQL_STMT* kept(const std::string& sql);
   // Keeps `stmt`, prepared from `sql`; the least recently used one goes.
@@ -46,6 +58,7 @@ class MariaDbLink {
   static constexpr size_t kKept = 8;
   std::unique_ptr<MYSQL, MysqlCloser> handle_;               // declared first: closed last
   std::list<std::pair<std::string, StatementHandle>> kept_;  // most recently used first
+  LocalData local_;
 };
 
 }  // namespace ado::detail

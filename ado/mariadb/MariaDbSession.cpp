@@ -1,6 +1,10 @@
+#include <errmsg.h>
 #include <mysql.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -57,6 +61,30 @@ std::string sessionSetup(long commandTimeoutSeconds) {
   return sql;
 }
 
+// The client library's hooks for LOAD DATA LOCAL INFILE: they hand over the
+// link's local data and nothing else (see MariaDbLink::LocalData).
+int localInit(void** handle, const char* /*file*/, void* link) {
+  *handle = link;
+  MariaDbLink::LocalData& local = static_cast<MariaDbLink*>(link)->localData();
+  local.sent = 0;
+  return local.open ? 0 : 1;
+}
+
+int localRead(void* link, char* buffer, unsigned length) {
+  MariaDbLink::LocalData& local = static_cast<MariaDbLink*>(link)->localData();
+  const size_t n = std::min<size_t>(length, local.data.size() - local.sent);
+  std::memcpy(buffer, local.data.data() + local.sent, n);
+  local.sent += n;
+  return static_cast<int>(n);
+}
+
+void localEnd(void* /*link*/) {}
+
+int localError(void* /*link*/, char* message, unsigned length) {
+  std::snprintf(message, length, "%s", "This program sends no local file.");
+  return CR_UNKNOWN_ERROR;
+}
+
 class MariaDbSession : public Session {
  public:
   explicit MariaDbSession(std::shared_ptr<MariaDbLink> link) : link_(std::move(link)) {}
@@ -78,6 +106,21 @@ class MariaDbSession : public Session {
       return runText(sql, counted);
     }
     return runWithParameters(sql, parameters, counted);
+  }
+
+  LoadResult loadLocalData(const std::string& sql, std::string_view data) override {
+    MariaDbLink::LocalData& local = link_->localData();
+    local.open = true;
+    local.data = data;
+    try {
+      run(sql);
+    } catch (...) {
+      local = {};
+      throw;
+    }
+    local = {};
+    MYSQL* m = link_->get();
+    return LoadResult{static_cast<long long>(mysql_affected_rows(m)), mysql_warning_count(m)};
   }
 
   std::vector<TableEntry> tables() override {
@@ -274,6 +317,11 @@ std::unique_ptr<Session> openMariaDb(const MySqlLogin& login, const SessionOptio
   // A value longer than its buffer must be reported, or it would arrive cut short.
   my_bool reportTruncation = 1;
   mysql_optionsv(m, MYSQL_REPORT_DATA_TRUNCATION, &reportTruncation);
+  // Bulk loads send rows from memory; the hooks refuse any other request for
+  // a local file.
+  unsigned localFiles = 1;
+  mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &localFiles);
+  mysql_set_local_infile_handler(m, localInit, localRead, localEnd, localError, link.get());
   const std::string setup = sessionSetup(options.commandTimeoutSeconds);
   mysql_optionsv(m, MYSQL_INIT_COMMAND, setup.c_str());
 

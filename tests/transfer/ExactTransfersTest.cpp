@@ -176,6 +176,9 @@ TEST(ExactTransfers, EveryFirebirdTypeArrivesInMySqlExactly) {
           ", '12/31/9999',"
           " '23:59:59.9999', '12/31/9999 23:59:59.9999', TRUE, 'aB\"c')",
       "INSERT INTO \"Every Type\" (ID) VALUES (3)",
+      // What bulk loads write as escapes or take as NULL, as values.
+      "INSERT INTO \"Every Type\" (ID, C, VC, OV, BT) VALUES (4, 'NULL', 'a\tb\nc\\N\\',"
+      " X'095C4E0A005C', '\\N')",
   });
   fx.refreshLists();
   selectTables(fx.firebirdList, {"Every Type"});

@@ -156,6 +156,41 @@ TEST(FaultMatrix, ValuesNoTargetColumnHoldsAreReportedWithTheirRows) {
   EXPECT_EQ(count(fx.logins.mysql, "F"), 2);
 }
 
+// A MySQL table of the name made behind the program's back: its CREATE
+// TABLE fails and the rows go into that table, one of them too long for its
+// column. MariaDB would store that value cut short with a warning in a bulk
+// load; it is reported with its row instead, and its neighbours arrive.
+TEST(FaultMatrix, AValueTheTargetWouldCutIsReportedNotStoredCut) {
+  TransferFixture fx("cut_values");
+  fx.firebird({"CREATE TABLE C (ID INTEGER, V VARCHAR(10))", "INSERT INTO C VALUES (1, 'ab')",
+               "INSERT INTO C VALUES (2, 'too long')", "INSERT INTO C VALUES (3, 'cd')"});
+  fx.refreshLists();
+  fx.mysql("CREATE TABLE C (ID INT, V VARCHAR(4));");
+  selectTables(fx.firebirdList, {"C"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+
+  transfer::SendTables(Direction::ToMySql, fx.logins, fx.mysqlList, fx.firebirdList, host);
+
+  QStringList rowReports;
+  for (const QString& text : dialogs.texts()) {
+    if (text.contains("sql: INSERT")) {
+      rowReports << text;
+    }
+  }
+  ASSERT_EQ(rowReports.size(), 1) << rowReports.join("\n").toStdString();
+  EXPECT_TRUE(rowReports[0].contains("Data too long")) << rowReports[0].toStdString();
+  EXPECT_TRUE(rowReports[0].contains("sql: INSERT INTO `C` VALUES('2', 'too long')"))
+      << rowReports[0].toStdString();
+  const TableData c = readTable(fx.logins.mysql, "SELECT ID, V FROM C ORDER BY ID");
+  ASSERT_EQ(c.rows.size(), 2u);
+  EXPECT_EQ(describeValue(c.rows[0][1]), "text:ab");
+  EXPECT_EQ(describeValue(c.rows[1][1]), "text:cd");
+  ASSERT_EQ(host.finished.size(), 1u);
+  EXPECT_EQ(host.finished[0].written, 2);
+  EXPECT_EQ(host.finished[0].rejected, 1);
+}
+
 TEST(FaultMatrix, AMariaDbServerKilledInTheMiddleCostsOneReport) {
   PrivateMariaDb server("killed");
   // As the target: the rows committed before the kill are there after the
