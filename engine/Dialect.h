@@ -64,6 +64,13 @@ class Dialect {
   // True when the target takes many rows in one INSERT (VALUES (...), (...)):
   // one statement for many rows saves a round trip and a parse per row.
   virtual bool MultiRowInsert() const { return false; }
+  // Rows sent together are undone together when one of them fails, so that
+  // each can then be sent alone; a table that keeps what a statement stored
+  // before it failed (no transactions) must get its rows one by one, or those
+  // rows would be stored twice. A query whose one value is "YES" when
+  // `table`'s storage undoes a failed statement; empty when every table of
+  // the target does.
+  virtual std::string UndoesFailedStatementsQuery(std::string_view /*table*/) const { return {}; }
   virtual RenderedValue Render(const ado::Value& value, const TargetColumn& column) const = 0;
   // The quick way for the common case: appends the value's literal to `out`
   // and returns true when the value travels as that literal; otherwise

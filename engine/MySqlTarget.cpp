@@ -234,6 +234,13 @@ class MySqlDialect : public Dialect {
 
   bool MultiRowInsert() const override { return true; }
 
+  // MyISAM, Aria, MEMORY and the like keep what a failed statement stored.
+  std::string UndoesFailedStatementsQuery(std::string_view table) const override {
+    return "SELECT e.TRANSACTIONS FROM information_schema.TABLES t JOIN information_schema.ENGINES "
+           "e ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = " +
+           QuotedText(table);
+  }
+
   bool AppendLiteral(const ado::Value& v, const TargetColumn& c, std::string& out) const override {
     struct Visitor {
       std::string& out;

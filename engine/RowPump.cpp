@@ -19,9 +19,8 @@ class Pump {
         target_(target),
         dialect_(dialect),
         quotedTable_(dialect.QuoteName(table)),
+        table_(table),
         insertHead_("INSERT INTO " + quotedTable_ + " VALUES"),
-        loadStatement_(dialect.MultiRowInsert() ? dialect.LoadStatement(quotedTable_, columns)
-                                                : std::string()),
         columns_(columns),
         hooks_(hooks),
         options_(options) {}
@@ -32,6 +31,10 @@ class Pump {
     } catch (const ado::Error& e) {
       broken(PumpEnd::TargetLost, row_.text, e.description());
       return result_;
+    }
+    together_ = dialect_.MultiRowInsert() && targetUndoesFailedStatements();
+    if (together_) {
+      loadStatement_ = dialect_.LoadStatement(quotedTable_, columns_);
     }
     TargetWriter writer(target_, loadStatement_);
     writer_ = &writer;
@@ -92,7 +95,7 @@ class Pump {
       }
       return true;
     }
-    const bool together = dialect_.MultiRowInsert() && row_.parameters.empty();
+    const bool together = together_ && row_.parameters.empty();
     // A group holds rows of one kind: sent together, or each alone.
     if (!job_.rows.empty() && together != holdingTogether_ && !hand()) {
       return false;
@@ -135,6 +138,23 @@ class Pump {
       }
     }
     job_.load += '\n';
+  }
+
+  // Whether the target table undoes a statement that failed part way; when
+  // that cannot be told, it is taken not to.
+  bool targetUndoesFailedStatements() {
+    const std::string query = dialect_.UndoesFailedStatementsQuery(table_);
+    if (query.empty()) {
+      return true;
+    }
+    try {
+      auto rs = target_.Execute(query);
+      const bool undoes = !rs->Eof() && ado::toText(rs->Fields()[0].Value()) == "YES";
+      rs->Close();
+      return undoes;
+    } catch (const ado::Error&) {
+      return false;
+    }
   }
 
   // Hands the held rows to the writer and takes in what the group before came
@@ -195,8 +215,10 @@ class Pump {
   ado::Connection& target_;
   const Dialect& dialect_;
   std::string quotedTable_;
+  std::string table_;
   std::string insertHead_;     // "INSERT INTO <table> VALUES"
   std::string loadStatement_;  // empty: the target takes no loads
+  bool together_ = false;      // rows may go to the target many in one statement
   const std::vector<TargetColumn>& columns_;
   const PumpHooks& hooks_;
   const PumpOptions& options_;

@@ -220,29 +220,35 @@ TEST(TransferSkeleton, ATableTheTargetCannotCreateIsReportedOnceAndNotListed) {
 }
 
 TEST(TransferSkeleton, ABatchHoldingARefusedRowLandsEveryOtherRowAndReportsThatOne) {
-  TransferFixture fx("batch_fallback");
-  fx.firebird({"CREATE TABLE T (ID INTEGER, V VARCHAR(10))",
-               "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2500) DO BEGIN"
-               " I = I + 1; INSERT INTO T VALUES (:I, IIF(:I = 1500, 'too long', 'ok'));"
-               " END END"});
-  fx.refreshLists();
-  // Created after the lists were filled: the copy's CREATE fails and the rows
-  // go into this table, which refuses one of them.
-  fx.mysql("CREATE TABLE T (ID INT, V VARCHAR(3));");
-  selectTables(fx.firebirdList, {"T"});
-  ScriptedDialogs dialogs;
-  RecordingHost host;
-  transfer::SendTables(Direction::ToMySql, fx.logins, fx.mysqlList, fx.firebirdList, host);
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_TRUE(dialogs.messages[0].text.contains("already exists"));
-  EXPECT_TRUE(dialogs.messages[1].text.contains("Data too long"))
-      << dialogs.messages[1].text.toStdString();
-  EXPECT_TRUE(dialogs.messages[1].text.endsWith("sql: INSERT INTO `T` VALUES('1500', 'too long')"));
-  EXPECT_EQ(count(fx.logins.mysql, "T"), 2499);
-  EXPECT_EQ(count(fx.logins.mysql, "T WHERE ID = 1500"), 0);
-  ASSERT_EQ(host.finished.size(), 1u);
-  EXPECT_EQ(host.finished[0].written, 2499);
-  EXPECT_EQ(host.finished[0].rejected, 1);
+  // MyISAM keeps the rows a statement stored before it failed: rows sent
+  // together could then be stored twice.
+  for (const std::string engine : {"InnoDB", "MyISAM"}) {
+    TransferFixture fx("batch_fallback_" + engine);
+    fx.firebird({"CREATE TABLE T (ID INTEGER, V VARCHAR(10))",
+                 "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2500) DO BEGIN"
+                 " I = I + 1; INSERT INTO T VALUES (:I, IIF(:I = 1500, 'too long', 'ok'));"
+                 " END END"});
+    fx.refreshLists();
+    // Created after the lists were filled: the copy's CREATE fails and the
+    // rows go into this table, which refuses one of them.
+    fx.mysql("CREATE TABLE T (ID INT, V VARCHAR(3)) ENGINE = " + engine + ";");
+    selectTables(fx.firebirdList, {"T"});
+    ScriptedDialogs dialogs;
+    RecordingHost host;
+    transfer::SendTables(Direction::ToMySql, fx.logins, fx.mysqlList, fx.firebirdList, host);
+    ASSERT_EQ(dialogs.messages.size(), 2u) << engine;
+    EXPECT_TRUE(dialogs.messages[0].text.contains("already exists"));
+    EXPECT_TRUE(dialogs.messages[1].text.contains("Data too long"))
+        << dialogs.messages[1].text.toStdString();
+    EXPECT_TRUE(
+        dialogs.messages[1].text.endsWith("sql: INSERT INTO `T` VALUES('1500', 'too long')"));
+    EXPECT_EQ(count(fx.logins.mysql, "T"), 2499) << engine;
+    EXPECT_EQ(count(fx.logins.mysql, "(SELECT DISTINCT ID FROM T) d"), 2499) << engine;
+    EXPECT_EQ(count(fx.logins.mysql, "T WHERE ID = 1500"), 0) << engine;
+    ASSERT_EQ(host.finished.size(), 1u);
+    EXPECT_EQ(host.finished[0].written, 2499);
+    EXPECT_EQ(host.finished[0].rejected, 1);
+  }
 }
 
 TEST(TransferSkeleton, ALostTargetConnectionIsReportedOnceAndEndsTheRun) {
