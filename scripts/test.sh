@@ -4,10 +4,27 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUILLFEN_BUILD_DIR:-$root/build}
+configure=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# QUILLFEN_SANITIZE=1: the same suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in a folder of its own; the first finding, a leak
+# included, fails the test it happens in.
+if [[ ${QUILLFEN_SANITIZE:-0} == 1 ]]; then
+  build=${QUILLFEN_BUILD_DIR:-$root/build-sanitize}
+  configure+=(-DQUILLFEN_SANITIZE=ON)
+fi
 
 "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$build" "${configure[@]}"
 cmake --build "$build" -j"$(nproc)"
+
+if [[ ${QUILLFEN_SANITIZE:-0} == 1 ]]; then
+  # Freed memory waits in a quarantine so that a late use of it is caught;
+  # ASan's default of 256 MB keeps the rows a streamed read has finished with
+  # resident, which the tests that check a read's memory rightly refuse.
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:quarantine_size_mb=16"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+fi
 
 work=$(mktemp -d /tmp/quillfen-test.XXXXXX)
 cleanup() {
@@ -30,5 +47,22 @@ mkdir -p "$QF_TEST_TMP" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 status=0
-ctest --test-dir "$build" --output-on-failure "$@" || status=$?
+ctest --test-dir "$build" --output-on-failure --output-log "$work/ctest.log" "$@" || status=$?
+# LeakSanitizer stops every thread at exit to look for leaks, and the thread
+# that does so now and then crashes itself ("Tracer caught signal 11", a
+# known fault of the sanitizer, seen here once in about a thousand test
+# processes).
+# When that is the only thing that went wrong, the tests it hit run once
+# more; any other failure stands.
+failures=$build/Testing/Temporary/LastTestsFailed.log
+if ((status != 0)) && [[ ${QUILLFEN_SANITIZE:-0} == 1 && -f $failures ]]; then
+  failed=$(wc -l <"$failures")
+  tracer=$(grep -c "LeakSanitizer has encountered a fatal error" "$work/ctest.log" || true)
+  if ((failed == tracer)) && ! grep -qE "ERROR: (Address|Leak)Sanitizer:|runtime error:|: Failure$" \
+    "$work/ctest.log"; then
+    echo "test: LeakSanitizer's own tracer crashed in $failed test(s); running them again" >&2
+    status=0
+    ctest --test-dir "$build" --output-on-failure --rerun-failed || status=$?
+  fi
+fi
 exit "$status"
