@@ -23,13 +23,22 @@ std::string checkDelimited(const char* what, const std::string& token, char quot
 }  // namespace
 
 std::string CheckQuoting(std::string_view bytes) {
-  for (const std::string& failure :
-       {checkDelimited("the Firebird name", engine::QuoteFirebirdName(bytes), '"', bytes),
-        checkDelimited("the MySQL name", engine::QuoteMySqlName(bytes), '`', bytes),
-        checkDelimited("the string literal", engine::QuotedText(bytes), '\'', bytes)}) {
-    if (!failure.empty()) {
-      return failure;
+  // Neither server holds a name with a NUL byte: MariaDB's reader ends a
+  // quoted name there ("syntax error near '`a'"), whatever quoting does. A
+  // string literal holds one.
+  if (bytes.find('\0') == std::string_view::npos) {
+    for (const std::string& failure :
+         {checkDelimited("the Firebird name", engine::QuoteFirebirdName(bytes), '"', bytes),
+          checkDelimited("the MySQL name", engine::QuoteMySqlName(bytes), '`', bytes)}) {
+      if (!failure.empty()) {
+        return failure;
+      }
     }
+  }
+  if (const std::string failure =
+          checkDelimited("the string literal", engine::QuotedText(bytes), '\'', bytes);
+      !failure.empty()) {
+    return failure;
   }
   const std::string hex = engine::HexLiteral(bytes);
   if (ReadHexLiteral(hex) != std::optional<std::string>(bytes)) {

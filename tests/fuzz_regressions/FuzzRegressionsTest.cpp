@@ -102,6 +102,14 @@ TEST(SettingsRegressions, AValueSavedOverAMalformedFileIsKept) {
       // MyServer = "" over a file of a NUL byte and a line break.
       {"nothing was saved and the user was told of rights and disk space",
        bytes("\x73\x01\x00\x00\x00\x0a")},
+      // MyPort = "3307" over a NUL line and a section holding MyPort=3306.
+      // Once Qt has read a file, it writes over it even when malformed,
+      // dropping what it could not read, and still reports it malformed: a
+      // store that set the file aside only after a failed write kept it
+      // aside already rewritten.
+      {"the file set aside was not the file as it was",
+       bytes("\x07\x00\x04"
+             "3307\x00\x00\n[Quillfen]\nMyPort=3306\n")},
   };
   for (const Found& f : found) {
     EXPECT_EQ(fuzz::CheckSettings(fuzz::ReadSettingsCase(f.input)), "") << f.fault;
