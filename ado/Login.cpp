@@ -185,8 +185,8 @@ std::optional<FirebirdLogin> readFirebirdSameUser(const std::string& text, bool 
       // Each place ";UID=<user>;Role=" occurs after the path may end the
       // character set.
       std::vector<size_t> uids;
-      for (auto k = std::lower_bound(uidStarts.begin(), uidStarts.end(),
-                                     pathAt + kFbCharset.size());
+      for (auto k =
+               std::lower_bound(uidStarts.begin(), uidStarts.end(), pathAt + kFbCharset.size());
            k != uidStarts.end(); ++k) {
         const size_t roleSeparator = *k + kFbUid.size() + user.size();
         if (roleSeparator + kFbRole.size() <= end &&
@@ -240,18 +240,12 @@ Login parseConnectionString(const std::string& text) {
   if (auto login = readFirebirdSameUser(text, false)) {
     return *login;
   }
-  const std::vector<Piece> firebird = {lit(std::string(kFbStart)),
-                                       hole(0, Prefer::Longest),
-                                       lit(std::string(kFbUser)),
-                                       hole(1),
-                                       lit(std::string(kFbDatabase)),
-                                       hole(2, Prefer::Longest),
-                                       lit(std::string(kFbCharset)),
-                                       hole(3),
-                                       lit(std::string(kFbUid)),
-                                       hole(4),
-                                       lit(std::string(kFbRole)),
-                                       hole(5, Prefer::Longest),
+  const std::vector<Piece> firebird = {lit(std::string(kFbStart)),    hole(0, Prefer::Longest),
+                                       lit(std::string(kFbUser)),     hole(1),
+                                       lit(std::string(kFbDatabase)), hole(2, Prefer::Longest),
+                                       lit(std::string(kFbCharset)),  hole(3),
+                                       lit(std::string(kFbUid)),      hole(4),
+                                       lit(std::string(kFbRole)),     hole(5, Prefer::Longest),
                                        lit(std::string(kFbEnd))};
   if (match(text, firebird, 6, v, anything)) {
     return FirebirdLogin{v[0], v[1], v[2], v[3], v[4], v[5]};
