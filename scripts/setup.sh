@@ -11,6 +11,9 @@ packages=(
   firebird-dev firebird3.0-server-core firebird3.0-utils
   mariadb-server mariadb-client
   xvfb x11-utils imagemagick fonts-liberation xdg-utils
+  # scripts/fuzz.sh: clang with libFuzzer and its sanitizer runtimes, and the
+  # symbolizer that puts function names and lines into their reports
+  clang-14 libclang-rt-14-dev llvm-14
 )
 
 missing=()
