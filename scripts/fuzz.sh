@@ -9,8 +9,9 @@
 #
 #   TARGET      connection_strings, quoting, value_rendering or settings
 #               (default: all four)
-#   -- OPTIONS  passed to every fuzzer in place of the default -runs=20000
-#               (settings: -runs=2000), for example -- -max_total_time=600
+#   -- OPTIONS  passed to every fuzzer in place of the default -runs=N
+#               (200,000 inputs; value_rendering 500,000, settings 2,000),
+#               for example -- -max_total_time=600
 #               for a longer hunt
 #
 # The default is a short, repeatable run: a fixed number of inputs from a
@@ -53,10 +54,13 @@ for target in "${targets[@]}"; do
   [[ -f $root/fuzz/dict/$target.dict ]] && dict=(-dict="$root/fuzz/dict/$target.dict")
   run=("${options[@]}")
   if ((${#run[@]} == 0)); then
-    # Each settings case writes and reads files through Qt, a thousand
-    # times slower than the others' cases: fewer of them keep the run short.
-    runs=20000
-    [[ $target == settings ]] && runs=2000
+    # About ten seconds each here. Each settings case writes and reads files
+    # through Qt, a thousand times slower than the others' cases.
+    case $target in
+      connection_strings | quoting) runs=200000 ;;
+      value_rendering) runs=500000 ;;
+      settings) runs=2000 ;;
+    esac
     run=(-runs=$runs -seed=1)
   fi
   echo "fuzz: $target"
