@@ -1,6 +1,8 @@
 // The data-access layer against the throwaway MariaDB server.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ado/Connection.h"
 #include "ado/Error.h"
 #include "ado/Recordset.h"
@@ -223,6 +225,36 @@ TEST(MariaDb, StatementsWithoutRowsGiveAClosedRecordset) {
   EXPECT_THROW(rs->Fields(), Error);
   Recordset r;
   EXPECT_THROW(r.Open("CREATE TABLE ado_norows (a INT)", c), Error);
+}
+
+// Bulk loads send rows from memory. The server names the file it wants, and
+// may ask for one at any time: no file of this machine is ever sent to it.
+TEST(MariaDb, LocalDataComesFromMemoryAndNoFileIsEverSent) {
+  Connection c;
+  c.Open(goodLogin());
+  c.Execute("DROP TABLE IF EXISTS ado_local_load");
+  c.Execute("CREATE TABLE ado_local_load (a INT, b VARCHAR(5))");
+  const std::string load =
+      "LOAD DATA LOCAL INFILE 'rows' INTO TABLE ado_local_load CHARACTER SET utf8mb4";
+  const LoadResult fine = c.LoadLocalData(load, "1\tone\n2\tzwö\n");
+  EXPECT_EQ(fine.rows, 2);
+  EXPECT_EQ(fine.warnings, 0u);
+  // A value the column cannot hold is stored cut, with a warning: the caller
+  // has to be told.
+  const LoadResult cut = c.LoadLocalData(load, "3\ttoo long\n");
+  EXPECT_EQ(cut.rows, 1);
+  EXPECT_GE(cut.warnings, 1u);
+
+  const std::string secret = testing_support::freshTempFolder("ado_local_load") + "/secret.tsv";
+  {
+    std::ofstream file(secret);
+    file << "99\tsecret\n";
+  }
+  EXPECT_THROW(c.Execute("LOAD DATA LOCAL INFILE '" + secret + "' INTO TABLE ado_local_load"),
+               Error);
+  auto rs = c.Execute("SELECT COUNT(*), SUM(a = 99) FROM ado_local_load");
+  EXPECT_EQ(toText(rs->Fields()[0].Value()), "3") << "the connection still works";
+  EXPECT_EQ(toText(rs->Fields()[1].Value()), "0") << "nothing of the file arrived";
 }
 
 TEST(MariaDb, ClosedConnectionRefusesWork) {
