@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ado/LoadResult.h"
 #include "ado/Value.h"
 
 namespace ado {
@@ -27,12 +28,6 @@ enum SchemaEnum : int { adSchemaTables = 20 };
 namespace detail {
 class Session;
 }
-
-// What a bulk load did.
-struct LoadResult {
-  long long rows = 0;     // rows added
-  unsigned warnings = 0;  // values the server changed or rows it skipped, with a warning each
-};
 class Recordset;
 
 // A connection to a MySQL/MariaDB server or a Firebird database, opened from one

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ado/Connection.h"
 #include "ado/FieldInfo.h"
+#include "ado/LoadResult.h"
 #include "ado/Login.h"
 #include "ado/Value.h"
 
