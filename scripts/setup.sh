@@ -9,6 +9,9 @@ packages=(
   qt6-base-dev
   libmariadb-dev
   firebird-dev firebird3.0-server-core firebird3.0-utils
+  # a throwaway Firebird server for the tests, the benchmark and the demo
+  # (scripts/firebird-server.sh runs its own, not the packaged service)
+  firebird3.0-server
   mariadb-server mariadb-client
   xvfb x11-utils imagemagick fonts-liberation xdg-utils
   # scripts/fuzz.sh: clang with libFuzzer and its sanitizer runtimes, and the

@@ -34,6 +34,7 @@ fi
 work=$(mktemp -d /tmp/quillfen-test.XXXXXX)
 cleanup() {
   "$root/scripts/mariadb-server.sh" stop "$work/mariadb" || true
+  "$root/scripts/firebird-server.sh" stop "$work/firebird" || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -41,8 +42,12 @@ trap cleanup EXIT
 "$root/scripts/mariadb-server.sh" start "$work/mariadb"
 # shellcheck disable=SC1091
 . "$work/mariadb/env"
+"$root/scripts/firebird-server.sh" start "$work/firebird"
+# shellcheck disable=SC1091
+. "$work/firebird/env"
 
-# Firebird databases of the tests live here; the embedded engine opens them.
+# Firebird databases of the tests live here; the tests open each either
+# directly through the embedded engine or through the Firebird server.
 export QF_TEST_TMP="$work/tmp"
 # Windows are tested without a screen, and settings never touch the user's own.
 export QT_QPA_PLATFORM=offscreen
