@@ -65,7 +65,8 @@ class Connection {
   // their fractions. The server converts it to the column's type, or refuses
   // it (Error::Kind::Rejected with the server's message) when the column
   // cannot hold it. Text is UTF-8. A statement that writes rows with values
-  // (INSERT, UPDATE, DELETE) is prepared once and kept for the next time it
+  // (INSERT, UPDATE, DELETE, and on Firebird EXECUTE BLOCK and EXECUTE
+  // PROCEDURE) is prepared once and kept for the next time it
   // runs, the last few of them for as long as the connection is open. On
   // Firebird those hold their tables in use: no other connection can drop or
   // alter them meanwhile (this one can; its own DDL lets them go).

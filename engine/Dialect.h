@@ -61,9 +61,25 @@ class Dialect {
       const std::vector<ado::FieldInfo>& source) const = 0;
   // What closes a CREATE TABLE statement after the last column.
   virtual std::string_view CreateTableEnd() const = 0;
-  // True when the target takes many rows in one INSERT (VALUES (...), (...)):
-  // one statement for many rows saves a round trip and a parse per row.
-  virtual bool MultiRowInsert() const { return false; }
+  // How the target takes many rows in one statement, which saves a round
+  // trip per row (and on MySQL a parse per row).
+  enum class RowGroups {
+    None,            // one statement per row
+    MultiRowInsert,  // one INSERT ... VALUES (...), (...) of rows written as literals
+    Block,           // one statement of many INSERTs whose values are all bound (BlockStatement)
+  };
+  virtual RowGroups Groups() const { return RowGroups::None; }
+  // Block: the statement that inserts `rows` rows into `quotedTable`, whose
+  // columns are `columns`: one marker per value, row after row, each marker
+  // of its column's own type, so that every value reaches its column exactly
+  // as through the row's own INSERT.
+  virtual std::string BlockStatement(const std::string& /*quotedTable*/,
+                                     const std::vector<TargetColumn>& /*columns*/,
+                                     size_t /*rows*/) const {
+    return {};
+  }
+  // Block: the most rows one block statement takes for a table of `columns`.
+  virtual size_t RowsPerBlock(const std::vector<TargetColumn>& /*columns*/) const { return 0; }
   // Rows sent together are undone together when one of them fails, so that
   // each can then be sent alone; a table that keeps what a statement stored
   // before it failed (no transactions) must get its rows one by one, or those
@@ -72,6 +88,13 @@ class Dialect {
   // the target does.
   virtual std::string UndoesFailedStatementsQuery(std::string_view /*table*/) const { return {}; }
   virtual RenderedValue Render(const ado::Value& value, const TargetColumn& column) const = 0;
+  // Block: appends the value as Render binds it, without writing its
+  // literal, and returns true; false, appending nothing, when Render would
+  // not bind it (a value the column cannot hold). May take `value` over.
+  virtual bool BindValue(ado::Value& /*value*/, const TargetColumn& /*column*/,
+                         std::vector<ado::Value>& /*out*/) const {
+    return false;
+  }
   // The quick way for the common case: appends the value's literal to `out`
   // and returns true when the value travels as that literal; otherwise
   // appends nothing and Render decides.

@@ -17,6 +17,12 @@ constexpr long long kMaxUtf8VarChar = 8191;   // characters of a UTF8 VARCHAR
 constexpr long long kMaxOctets = 32765;       // bytes of a VARCHAR or CHAR
 constexpr long long kMaxRecordBytes = 65535;  // a row, blobs counted by their 8-byte id
 constexpr int kTimeDigits = 4;                // time is kept to 1/10000 s
+// A block statement gives each of its INSERTs a context of its own, and the
+// engine allows 256 contexts in one statement.
+constexpr size_t kMaxBlockRows = 200;
+// Values bound in one block: its statement and message stay at a size the
+// engine prepares and reads quickly.
+constexpr size_t kMaxBlockValues = 4000;
 
 constexpr char kUtf8[] = " CHARACTER SET UTF8";
 constexpr char kBlobText[] = "BLOB SUB_TYPE TEXT CHARACTER SET UTF8";
@@ -169,17 +175,24 @@ RenderedValue refusedAs(const ado::Value& v, const TargetColumn& c, const char* 
 // Every value travels as a bound parameter: Firebird's own reading of number
 // literals is not exact for every double, and it refuses string literals over
 // 64 KB. The literal is still written, for the statement a reader sees.
-RenderedValue bound(std::string literal, ado::Value value) {
-  return {RenderedValue::Kind::Parameter, std::move(literal), std::move(value), {}};
+// The literal is written only when asked for (`withText`): a value sent in a
+// block needs none.
+template <class Literal>
+RenderedValue bound(bool withText, Literal literal, ado::Value value) {
+  return {RenderedValue::Kind::Parameter,
+          withText ? std::string(literal()) : std::string(),
+          std::move(value),
+          {}};
 }
 
 std::string digits(std::int64_t n) {
   return std::to_string(n);
 }
 
-RenderedValue integerValue(const ado::Value& v, const TargetColumn& c) {
+RenderedValue integerValue(const ado::Value& v, const TargetColumn& c, bool withText) {
   if (const auto* n = std::get_if<std::int64_t>(&v)) {
-    return bound(digits(*n), *n);
+    return bound(
+        withText, [&] { return digits(*n); }, *n);
   }
   if (const auto* u = std::get_if<std::uint64_t>(&v)) {
     if (*u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
@@ -187,20 +200,23 @@ RenderedValue integerValue(const ado::Value& v, const TargetColumn& c) {
                                              " is larger than a Firebird " + c.type +
                                              " can hold (at most 9223372036854775807)");
     }
-    return bound(std::to_string(*u), static_cast<std::int64_t>(*u));
+    return bound(
+        withText, [&] { return std::to_string(*u); }, static_cast<std::int64_t>(*u));
   }
   if (const auto* b = std::get_if<bool>(&v)) {
-    return bound(*b ? "1" : "0", std::int64_t{*b ? 1 : 0});
+    return bound(
+        withText, [&] { return *b ? "1" : "0"; }, std::int64_t{*b ? 1 : 0});
   }
   if (const auto* d = std::get_if<ado::Decimal>(&v)) {
     if (auto fitted = FitDecimal(d->text, kMaxPrecision + 1, 0)) {
-      return bound(*fitted, ado::Decimal{*fitted});
+      return bound(
+          withText, [&] { return *fitted; }, ado::Decimal{*fitted});
     }
   }
   return refusedAs(v, c, "a whole number");
 }
 
-RenderedValue exactValue(const ado::Value& v, const TargetColumn& c) {
+RenderedValue exactValue(const ado::Value& v, const TargetColumn& c, bool withText) {
   std::string text;
   if (const auto* d = std::get_if<ado::Decimal>(&v)) {
     text = d->text;
@@ -216,53 +232,62 @@ RenderedValue exactValue(const ado::Value& v, const TargetColumn& c) {
     return refused(text, "the value " + text + " does not fit a Firebird " + c.type +
                              " without losing digits");
   }
-  return bound(*fitted, ado::Decimal{*fitted});
+  return bound(
+      withText, [&] { return *fitted; }, ado::Decimal{*fitted});
 }
 
-RenderedValue floatingValue(const ado::Value& v, const TargetColumn& c) {
+RenderedValue floatingValue(const ado::Value& v, const TargetColumn& c, bool withText) {
   if (const auto* f = std::get_if<float>(&v)) {
-    return bound(ShortestText(*f), *f);
+    return bound(
+        withText, [&] { return ShortestText(*f); }, *f);
   }
   if (const auto* d = std::get_if<double>(&v)) {
-    return bound(ShortestText(*d), *d);
+    return bound(
+        withText, [&] { return ShortestText(*d); }, *d);
   }
   if (std::holds_alternative<std::int64_t>(v) || std::holds_alternative<std::uint64_t>(v) ||
       std::holds_alternative<ado::Decimal>(v)) {
-    return bound(ado::toText(v), ado::Decimal{ado::toText(v)});
+    return bound(
+        withText, [&] { return ado::toText(v); }, ado::Decimal{ado::toText(v)});
   }
   return refusedAs(v, c, "a number");
 }
 
-RenderedValue textValue(const ado::Value& v) {
+RenderedValue textValue(const ado::Value& v, bool withText) {
   if (const auto* t = std::get_if<ado::Text>(&v)) {
-    return bound(QuotedText(t->bytes), v);
+    return bound(
+        withText, [&] { return QuotedText(t->bytes); }, v);
   }
-  std::string s = ado::toText(v);
-  std::string literal = QuotedText(s);
-  return bound(std::move(literal), ado::Text{std::move(s)});
+  ado::Text text{ado::toText(v)};
+  std::string literal = withText ? QuotedText(text.bytes) : std::string();
+  return bound(
+      withText, [&] { return std::move(literal); }, std::move(text));
 }
 
-RenderedValue binaryValue(const ado::Value& v) {
+RenderedValue binaryValue(const ado::Value& v, bool withText) {
   if (const auto* b = std::get_if<ado::Bytes>(&v)) {
-    return bound(HexLiteral(b->bytes), v);
+    return bound(
+        withText, [&] { return HexLiteral(b->bytes); }, v);
   }
-  std::string s = ado::toText(v);
-  std::string literal = HexLiteral(s);
-  return bound(std::move(literal), ado::Bytes{std::move(s)});
+  ado::Bytes bytes{ado::toText(v)};
+  std::string literal = withText ? HexLiteral(bytes.bytes) : std::string();
+  return bound(
+      withText, [&] { return std::move(literal); }, std::move(bytes));
 }
 
 std::string timestampLiteral(const ado::DateTime& dt) {
   return "'" + UsDateText(dt.date) + " " + TimeText(dt.time, kTimeDigits) + "'";
 }
 
-RenderedValue dateValue(const ado::Value& v, const TargetColumn& c) {
+RenderedValue dateValue(const ado::Value& v, const TargetColumn& c, bool withText) {
   if (const auto* d = std::get_if<ado::Date>(&v)) {
-    return bound("'" + UsDateText(*d) + "'", *d);
+    return bound(
+        withText, [&] { return "'" + UsDateText(*d) + "'"; }, *d);
   }
   return refusedAs(v, c, "a date");
 }
 
-RenderedValue timeValue(const ado::Value& v, const TargetColumn& c) {
+RenderedValue timeValue(const ado::Value& v, const TargetColumn& c, bool withText) {
   const auto* t = std::get_if<ado::Time>(&v);
   if (t == nullptr) {
     return refusedAs(v, c, "a time");
@@ -274,17 +299,20 @@ RenderedValue timeValue(const ado::Value& v, const TargetColumn& c) {
                                          "(00:00:00 to 23:59:59)");
   }
   const ado::Time kept = TruncatedTime(*t, kTimeDigits);
-  return bound("'" + TimeText(kept, kTimeDigits) + "'", kept);
+  return bound(
+      withText, [&] { return "'" + TimeText(kept, kTimeDigits) + "'"; }, kept);
 }
 
-RenderedValue timestampValue(const ado::Value& v, const TargetColumn& c) {
+RenderedValue timestampValue(const ado::Value& v, const TargetColumn& c, bool withText) {
   if (const auto* dt = std::get_if<ado::DateTime>(&v)) {
     ado::DateTime kept{dt->date, TruncatedTime(dt->time, kTimeDigits)};
-    return bound(timestampLiteral(kept), kept);
+    return bound(
+        withText, [&] { return timestampLiteral(kept); }, kept);
   }
   if (const auto* d = std::get_if<ado::Date>(&v)) {
     ado::DateTime midnight{*d, {}};
-    return bound(timestampLiteral(midnight), midnight);
+    return bound(
+        withText, [&] { return timestampLiteral(midnight); }, midnight);
   }
   return refusedAs(v, c, "a date and time");
 }
@@ -303,30 +331,96 @@ class FirebirdDialect : public Dialect {
 
   std::string_view CreateTableEnd() const override { return ")"; }
 
+  RowGroups Groups() const override { return RowGroups::Block; }
+
+  // EXECUTE BLOCK (P0 TYPE OF COLUMN "T"."A" = ?, ...) AS BEGIN INSERT INTO
+  // "T" VALUES(:P0, ...); ... END. A marker of its column's own type converts
+  // a value the way the column does, so the block stores what the rows'
+  // own INSERTs would; and a block that fails is undone whole.
+  std::string BlockStatement(const std::string& quotedTable,
+                             const std::vector<TargetColumn>& columns, size_t rows) const override {
+    std::vector<std::string> types;
+    for (const TargetColumn& c : columns) {
+      types.push_back(" TYPE OF COLUMN " + quotedTable + "." + QuoteName(c.name) + " = ?");
+    }
+    std::string sql = "EXECUTE BLOCK (";
+    size_t marker = 0;
+    for (size_t r = 0; r < rows; ++r) {
+      for (const std::string& type : types) {
+        sql += marker > 0 ? ", P" : "P";
+        sql += std::to_string(marker++);
+        sql += type;
+      }
+    }
+    sql += ")\nAS BEGIN\n";
+    marker = 0;
+    for (size_t r = 0; r < rows; ++r) {
+      sql += "INSERT INTO " + quotedTable + " VALUES(";
+      for (size_t j = 0; j < columns.size(); ++j) {
+        sql += j > 0 ? ", :P" : ":P";
+        sql += std::to_string(marker++);
+      }
+      sql += ");\n";
+    }
+    sql += "END";
+    return sql;
+  }
+
+  size_t RowsPerBlock(const std::vector<TargetColumn>& columns) const override {
+    if (columns.empty()) {
+      return 0;
+    }
+    return std::min(kMaxBlockRows, kMaxBlockValues / columns.size());
+  }
+
   RenderedValue Render(const ado::Value& v, const TargetColumn& c) const override {
+    return encode(v, c, true);
+  }
+
+  // The value as Render binds it, without its literal. Text into a text
+  // column, bytes into a byte column and NULL are bound as they are, and so
+  // are taken over rather than copied.
+  bool BindValue(ado::Value& v, const TargetColumn& c,
+                 std::vector<ado::Value>& out) const override {
+    if (ado::isNull(v) || (c.form == ValueForm::Text && std::holds_alternative<ado::Text>(v)) ||
+        (c.form == ValueForm::Binary && std::holds_alternative<ado::Bytes>(v))) {
+      out.push_back(std::move(v));
+      return true;
+    }
+    RenderedValue r = encode(v, c, false);
+    if (r.kind != RenderedValue::Kind::Parameter) {
+      return false;
+    }
+    out.push_back(std::move(r.parameter));
+    return true;
+  }
+
+ private:
+  static RenderedValue encode(const ado::Value& v, const TargetColumn& c, bool withText) {
     if (ado::isNull(v)) {
-      return bound("NULL", ado::Null{});
+      return bound(
+          withText, [] { return "NULL"; }, ado::Null{});
     }
     switch (c.form) {
       case ValueForm::Integer:
-        return integerValue(v, c);
+        return integerValue(v, c, withText);
       case ValueForm::Exact:
-        return exactValue(v, c);
+        return exactValue(v, c, withText);
       case ValueForm::Float:
       case ValueForm::Double:
-        return floatingValue(v, c);
+        return floatingValue(v, c, withText);
       case ValueForm::Text:
-        return textValue(v);
+        return textValue(v, withText);
       case ValueForm::Binary:
-        return binaryValue(v);
+        return binaryValue(v, withText);
       case ValueForm::Date:
-        return dateValue(v, c);
+        return dateValue(v, c, withText);
       case ValueForm::Time:
-        return timeValue(v, c);
+        return timeValue(v, c, withText);
       case ValueForm::Timestamp:
-        return timestampValue(v, c);
+        return timestampValue(v, c, withText);
     }
-    return textValue(v);
+    return textValue(v, withText);
   }
 };
 

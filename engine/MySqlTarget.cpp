@@ -232,7 +232,7 @@ class MySqlDialect : public Dialect {
 
   std::string_view CreateTableEnd() const override { return ");"; }
 
-  bool MultiRowInsert() const override { return true; }
+  RowGroups Groups() const override { return RowGroups::MultiRowInsert; }
 
   // MyISAM, Aria, MEMORY and the like keep what a failed statement stored.
   std::string UndoesFailedStatementsQuery(std::string_view table) const override {

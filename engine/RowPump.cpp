@@ -1,5 +1,8 @@
 #include "engine/RowPump.h"
 
+#include <map>
+#include <optional>
+
 #include "ado/Connection.h"
 #include "ado/Error.h"
 #include "ado/Recordset.h"
@@ -8,6 +11,22 @@
 
 namespace engine {
 namespace {
+
+using Way = TargetWriter::Way;
+
+// The bytes a row's values take, near enough to size a group by.
+size_t valueBytes(const std::vector<ado::Value>& row) {
+  size_t bytes = 0;
+  for (const ado::Value& v : row) {
+    if (const auto* t = std::get_if<ado::Text>(&v)) {
+      bytes += t->bytes.size();
+    } else if (const auto* b = std::get_if<ado::Bytes>(&v)) {
+      bytes += b->bytes.size();
+    }
+    bytes += 8;
+  }
+  return bytes;
+}
 
 class Pump {
  public:
@@ -20,7 +39,6 @@ class Pump {
         dialect_(dialect),
         quotedTable_(dialect.QuoteName(table)),
         table_(table),
-        insertHead_("INSERT INTO " + quotedTable_ + " VALUES"),
         columns_(columns),
         hooks_(hooks),
         options_(options) {}
@@ -29,16 +47,33 @@ class Pump {
     try {
       target_.BeginTrans();
     } catch (const ado::Error& e) {
-      broken(PumpEnd::TargetLost, row_.text, e.description());
+      broken(PumpEnd::TargetLost, {}, e.description());
       return result_;
     }
-    together_ = dialect_.MultiRowInsert() && targetUndoesFailedStatements();
-    if (together_) {
-      loadStatement_ = dialect_.LoadStatement(quotedTable_, columns_);
+    groups_ = dialect_.Groups();
+    if (groups_ == Dialect::RowGroups::MultiRowInsert && !targetUndoesFailedStatements()) {
+      groups_ = Dialect::RowGroups::None;
     }
-    TargetWriter writer(target_, loadStatement_);
+    if (groups_ == Dialect::RowGroups::Block) {
+      rowsPerBlock_ = dialect_.RowsPerBlock(columns_);
+      if (rowsPerBlock_ < 2) {
+        groups_ = Dialect::RowGroups::None;
+      }
+    }
+    std::string loadStatement;
+    if (groups_ == Dialect::RowGroups::MultiRowInsert) {
+      loadStatement = dialect_.LoadStatement(quotedTable_, columns_);
+      loads_ = !loadStatement.empty();
+    }
+    TargetWriter writer(
+        target_,
+        [this](const std::vector<ado::Value>& values, RowStatement& out) {
+          BuildRowStatement(dialect_, quotedTable_, columns_, values, out);
+        },
+        "INSERT INTO " + quotedTable_ + " VALUES", std::move(loadStatement));
     writer_ = &writer;
     SourceReader reader(source_);
+    std::optional<ado::Error> sourceFailure;
     while (true) {
       if (hooks_.stopRequested && hooks_.stopRequested()) {
         result_.end = PumpEnd::Stopped;
@@ -47,20 +82,15 @@ class Pump {
       if (hooks_.events) {
         hooks_.events();
       }
-      const SourceReader::Row* row = reader.Next(hooks_.events);
+      SourceReader::Row* row = reader.Next(hooks_.events);
       if (row == nullptr) {
-        if (const auto& failure = reader.failure()) {
-          broken(failure->kind() == ado::Error::Kind::ConnectionLost ? PumpEnd::SourceLost
-                                                                     : PumpEnd::SourceFailed,
-                 row_.text, failure->description());
-        }
+        sourceFailure = reader.failure();
         break;
       }
       ++result_.read;
       if (hooks_.progress) {
         hooks_.progress(result_.read, count_);
       }
-      BuildRowStatement(dialect_, quotedTable_, columns_, *row, row_);
       if (!hold(*row)) {
         break;
       }
@@ -73,48 +103,129 @@ class Pump {
         take(writer.Wait(hooks_.events));
       }
     }
+    writer.Wait(hooks_.events);
+    if (result_.read > 0) {
+      result_.lastStatement = lastRowText(writer);
+    }
+    // A source that failed is reported once what it gave is in; when the
+    // target broke meanwhile, that was the one report.
+    if (sourceFailure && result_.end != PumpEnd::TargetLost) {
+      broken(sourceFailure->kind() == ado::Error::Kind::ConnectionLost ? PumpEnd::SourceLost
+                                                                       : PumpEnd::SourceFailed,
+             result_.lastStatement, sourceFailure->description());
+    }
     if (result_.end == PumpEnd::TargetLost) {
       // Every row read and neither committed nor reported is gone with the
       // connection.
       result_.rejected = result_.read - result_.written;
     }
-    if (result_.read > 0) {
-      result_.lastStatement = row_.text;
-    }
     return result_;
   }
 
  private:
-  // Adds the row just built to the rows held for the writer, and hands them
+  // Adds the row just read to the rows held for the writer, and hands them
   // over when there are enough. False when the copy cannot go on.
-  bool hold(const SourceReader::Row& values) {
-    if (!row_.refusal.empty()) {
+  bool hold(std::vector<ado::Value>& values) {
+    switch (groups_) {
+      case Dialect::RowGroups::Block:
+        return holdInBlock(values);
+      case Dialect::RowGroups::MultiRowInsert:
+        if (loads_ && (job_.rows.empty() || !job_.load.empty())) {
+          line_.clear();
+          if (appendLoadLine(values, line_)) {
+            return holdLoaded(values);
+          }
+        }
+        return holdWritten(values, true);
+      case Dialect::RowGroups::None:
+        break;
+    }
+    return holdWritten(values, false);
+  }
+
+  // A row whose values the block's markers take: nothing is written as text.
+  bool holdInBlock(std::vector<ado::Value>& values) {
+    if (!startJob(Way::Block, values)) {
+      return false;
+    }
+    const size_t bytes = valueBytes(values);
+    if (!BindRowValues(dialect_, columns_, values, job_.blockValues)) {
+      return holdWritten(values, false);  // a value the column cannot hold: reported
+    }
+    job_.rows.emplace_back();
+    return added(bytes, rowsPerBlock_);
+  }
+
+  // A row that goes as its load line (and its INSERT only if the load fails).
+  bool holdLoaded(std::vector<ado::Value>& values) {
+    if (!startJob(Way::MultiRowInsert, values)) {
+      return false;
+    }
+    job_.load += line_;
+    job_.rows.push_back({std::move(values), std::nullopt});
+    return added(line_.size(), options_.rowsPerStatement);
+  }
+
+  // A row written as its own INSERT here: reported when a value cannot be
+  // written; otherwise sent with others in a multi-row INSERT when `together`
+  // allows and its values are all literals, else alone.
+  bool holdWritten(std::vector<ado::Value>& values, bool together) {
+    RowStatement statement;
+    BuildRowStatement(dialect_, quotedTable_, columns_, values, statement);
+    if (!statement.refusal.empty()) {
       ++result_.rejected;
+      lastRowHeld_ = false;
+      lastRefusedText_ = statement.text;
       if (hooks_.rowRejected) {
-        hooks_.rowRejected(row_.text, "Row " + std::to_string(result_.read) + ", " + row_.refusal);
+        hooks_.rowRejected(statement.text,
+                           "Row " + std::to_string(result_.read) + ", " + statement.refusal);
       }
       return true;
     }
-    const bool together = together_ && row_.parameters.empty();
-    // A group holds rows of one kind: sent together, or each alone.
-    if (!job_.rows.empty() && together != holdingTogether_ && !hand()) {
+    const Way way = together && statement.parameters.empty() ? Way::MultiRowInsert : Way::Alone;
+    if (!startJob(way, values)) {
       return false;
     }
-    holdingTogether_ = together;
-    heldBytes_ += row_.text.size();
-    TargetWriter::Row held{row_.text, {}, {}};
-    if (!together) {
-      held.sent = row_.sent;
-      held.parameters = std::move(row_.parameters);
+    // A row without a load line sends its whole group by INSERT.
+    job_.load.clear();
+    const size_t bytes = statement.text.size();
+    job_.rows.push_back({{}, std::move(statement)});
+    return added(bytes, way == Way::Alone ? options_.rowsPerHandover : options_.rowsPerStatement);
+  }
+
+  // The INSERT of the last row read, as a reader can run it.
+  std::string lastRowText(TargetWriter& writer) {
+    if (!lastRowHeld_) {
+      return lastRefusedText_;
     }
-    if (together && !loadStatement_.empty()) {
-      addLoadLine(values);
+    if (!unsent_.empty()) {
+      RowStatement statement;
+      BuildRowStatement(dialect_, quotedTable_, columns_, unsent_, statement);
+      return statement.text;
     }
-    job_.rows.push_back(std::move(held));
+    return writer.LastRowText();
+  }
+
+  // Makes the job held take rows that go `way`, handing over first what is
+  // held of another way. False when the copy cannot go on: the row, `values`,
+  // is then kept as the last one read.
+  bool startJob(Way way, std::vector<ado::Value>& values) {
+    lastRowHeld_ = true;
+    if (!job_.rows.empty() && job_.way != way && !hand()) {
+      unsent_ = std::move(values);
+      return false;
+    }
+    job_.way = way;
+    return true;
+  }
+
+  // Counts the row just held; hands the held rows over when there are
+  // `rowsPerJob` of them, they are large, or a commit is due.
+  bool added(size_t bytes, size_t rowsPerJob) {
+    heldBytes_ += bytes;
     ++sinceCommit_;
-    const bool full = together ? job_.rows.size() >= options_.rowsPerStatement ||
-                                     heldBytes_ >= options_.bytesPerStatement
-                               : job_.rows.size() >= options_.rowsPerHandover;
+    const bool full = job_.rows.size() >= rowsPerJob ||
+                      (job_.way != Way::Alone && heldBytes_ >= options_.bytesPerStatement);
     if (sinceCommit_ >= options_.rowsPerCommit) {
       job_.commit = true;
       sinceCommit_ = 0;
@@ -122,22 +233,19 @@ class Pump {
     return !(full || job_.commit) || hand();
   }
 
-  // The row's load line beside its INSERT, while every row of the group has
-  // one; a group with a row that has none goes by INSERT alone.
-  void addLoadLine(const SourceReader::Row& values) {
-    if (!job_.rows.empty() && job_.load.empty()) {
-      return;
-    }
+  // The row's load line; false, with `out` in any state, when a value cannot
+  // go in a load exactly as in the row's INSERT.
+  bool appendLoadLine(const std::vector<ado::Value>& values, std::string& out) const {
     for (size_t j = 0; j < columns_.size(); ++j) {
       if (j > 0) {
-        job_.load += '\t';
+        out += '\t';
       }
-      if (!dialect_.AppendLoadField(values.at(j), columns_[j], job_.load)) {
-        job_.load.clear();
-        return;
+      if (!dialect_.AppendLoadField(values.at(j), columns_[j], out)) {
+        return false;
       }
     }
-    job_.load += '\n';
+    out += '\n';
+    return true;
   }
 
   // Whether the target table undoes a statement that failed part way; when
@@ -160,17 +268,9 @@ class Pump {
   // Hands the held rows to the writer and takes in what the group before came
   // to. False when the target connection broke.
   bool hand() {
-    if (holdingTogether_ && !job_.rows.empty()) {
-      std::string& sql = job_.together;
-      sql.reserve(heldBytes_);
-      sql = insertHead_;
-      for (size_t i = 0; i < job_.rows.size(); ++i) {
-        if (i > 0) {
-          sql += ',';
-        }
-        // A row's own statement is the head and its "(...)".
-        sql.append(job_.rows[i].text, insertHead_.size());
-      }
+    if (job_.way == Way::Block && !job_.rows.empty()) {
+      job_.block = blockStatement(job_.rows.size());
+      job_.valuesPerRow = columns_.size();
     }
     TargetWriter::Outcome before = writer_->Send(std::move(job_), hooks_.events);
     job_ = TargetWriter::Job{};
@@ -178,7 +278,23 @@ class Pump {
     return take(std::move(before));
   }
 
+  // The block statement for `rows` rows: the same few sizes come back again
+  // and again, and the target keeps each prepared for as long as its text is
+  // the same.
+  const std::string& blockStatement(size_t rows) {
+    std::string& sql = blockStatements_[rows];
+    if (sql.empty()) {
+      sql = dialect_.BlockStatement(quotedTable_, columns_, rows);
+    }
+    return sql;
+  }
+
   bool take(TargetWriter::Outcome outcome) {
+    if (outcome.togetherRefused) {
+      // The table takes rows alone but not together (an existing table the
+      // rows' statement together does not fit, say): one by one from now on.
+      groups_ = Dialect::RowGroups::None;
+    }
     pending_ += outcome.taken;
     if (outcome.committed) {
       result_.written += pending_;
@@ -216,19 +332,25 @@ class Pump {
   const Dialect& dialect_;
   std::string quotedTable_;
   std::string table_;
-  std::string insertHead_;     // "INSERT INTO <table> VALUES"
-  std::string loadStatement_;  // empty: the target takes no loads
-  bool together_ = false;      // rows may go to the target many in one statement
   const std::vector<TargetColumn>& columns_;
   const PumpHooks& hooks_;
   const PumpOptions& options_;
+  Dialect::RowGroups groups_ = Dialect::RowGroups::None;  // how rows go many to a statement
+  bool loads_ = false;                                    // rows go as load lines first
+  size_t rowsPerBlock_ = 0;
+  std::map<size_t, std::string> blockStatements_;  // by rows
   TargetWriter* writer_ = nullptr;
-  RowStatement row_;
   TargetWriter::Job job_;  // rows read and not yet handed to the writer
-  bool holdingTogether_ = false;
+  std::string line_;       // the load line of the row being held
   size_t heldBytes_ = 0;
   long long sinceCommit_ = 0;  // rows held or handed since the last commit was asked
   long long pending_ = 0;      // rows the target took since the last commit
+  // The last row read went to the writer; else it was refused here, as
+  // `lastRefusedText_`.
+  bool lastRowHeld_ = false;
+  std::string lastRefusedText_;
+  // The last row read, when the target broke before it went.
+  std::vector<ado::Value> unsent_;
   PumpResult result_;
 };
 

@@ -25,7 +25,7 @@ SourceReader::~SourceReader() {
   thread_.join();
 }
 
-const SourceReader::Row* SourceReader::Next(const std::function<void()>& whileWaiting) {
+SourceReader::Row* SourceReader::Next(const std::function<void()>& whileWaiting) {
   if (next_ < current_.size()) {
     return &current_[next_++];
   }

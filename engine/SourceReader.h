@@ -33,10 +33,11 @@ class SourceReader {
   SourceReader& operator=(const SourceReader&) = delete;
 
   // The next row, or nullptr at the end of the rows or when reading failed
-  // (then failure() says why). Valid until the next call. While it waits for
+  // (then failure() says why). Valid until the next call; its values may be
+  // taken over. While it waits for
   // the reader, `whileWaiting` is called every few tens of milliseconds (the
   // window's events go on being handled).
-  const Row* Next(const std::function<void()>& whileWaiting = {});
+  Row* Next(const std::function<void()>& whileWaiting = {});
   // Why reading stopped before the end, if it did.
   const std::optional<ado::Error>& failure() const { return failure_; }
 

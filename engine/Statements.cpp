@@ -93,4 +93,19 @@ void BuildRowStatement(const Dialect& dialect, const std::string& quotedTable,
       dialect, quotedTable, columns, [&](size_t j) -> const ado::Value& { return row.at(j); }, out);
 }
 
+bool BindRowValues(const Dialect& dialect, const std::vector<TargetColumn>& columns,
+                   std::vector<ado::Value>& row, std::vector<ado::Value>& out) {
+  const size_t start = out.size();
+  for (size_t j = 0; j < columns.size(); ++j) {
+    if (!dialect.BindValue(row.at(j), columns[j], out)) {
+      for (size_t k = 0; k < j; ++k) {
+        row[k] = std::move(out[start + k]);
+      }
+      out.resize(start);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace engine

@@ -46,4 +46,12 @@ void BuildRowStatement(const Dialect& dialect, const std::string& quotedTable,
                        const std::vector<TargetColumn>& columns, const std::vector<ado::Value>& row,
                        RowStatement& out);
 
+// For a block: appends each of the row's values as its marker takes it
+// (Dialect::BindValue), taking them over, and returns true. When a value
+// cannot be bound, appends nothing and returns false; `row` then holds each
+// value bound before it as it was bound, from which the row's own statement
+// (and why it cannot be written) is still written exactly.
+bool BindRowValues(const Dialect& dialect, const std::vector<TargetColumn>& columns,
+                   std::vector<ado::Value>& row, std::vector<ado::Value>& out);
+
 }  // namespace engine

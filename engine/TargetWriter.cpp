@@ -15,8 +15,13 @@ constexpr std::chrono::milliseconds kWaitSlice{20};
 
 }  // namespace
 
-TargetWriter::TargetWriter(ado::Connection& target, std::string loadStatement)
-    : target_(target), loadStatement_(std::move(loadStatement)), thread_([this] { work(); }) {}
+TargetWriter::TargetWriter(ado::Connection& target, RowWriter writeRow, std::string insertHead,
+                           std::string loadStatement)
+    : target_(target),
+      writeRow_(std::move(writeRow)),
+      insertHead_(std::move(insertHead)),
+      loadStatement_(std::move(loadStatement)),
+      thread_([this] { work(); }) {}
 
 TargetWriter::~TargetWriter() {
   {
@@ -74,41 +79,51 @@ void TargetWriter::work() {
   }
 }
 
+std::string TargetWriter::LastRowText() {
+  if (lastRow_.statement) {
+    return lastRow_.statement->text;
+  }
+  if (lastRow_.values.empty()) {
+    return {};
+  }
+  RowStatement statement;
+  writeRow_(lastRow_.values, statement);
+  return statement.text;
+}
+
 // Runs on the writer's thread, which alone uses the target meanwhile.
 TargetWriter::Outcome TargetWriter::run(Job& job) {
   Outcome outcome;
   if (broken_) {
+    keepLastRow(job);  // not sent, but the last row read
     return outcome;
   }
-  bool alone = job.together.empty();
-  bool loaded = false;
-  if (!alone && !job.load.empty() && !loadStatement_.empty()) {
-    loaded = load(job, outcome);
+  bool alone = job.way == Way::Alone;
+  bool refusedTogether = false;
+  if (!alone && !job.rows.empty()) {
+    bool sent = false;
+    if (job.way == Way::MultiRowInsert && !job.load.empty() && !loadStatement_.empty()) {
+      sent = load(job, outcome);
+    }
+    if (!sent && !outcome.broken) {
+      const Together together = sendTogether(job, outcome);
+      sent = together == Together::Sent;
+      refusedTogether = together == Together::Refused;
+    }
     if (outcome.broken) {
       return outcome;
     }
-  }
-  if (!alone && !loaded) {
-    try {
-      target_.Execute(job.together);
-      outcome.taken = static_cast<long long>(job.rows.size());
-    } catch (const ado::Error& e) {
-      if (e.kind() == ado::Error::Kind::ConnectionLost) {
-        outcome.broken.emplace(job.rows.front().text, e.description());
-        broken_ = true;
-        return outcome;
-      }
-      // Refused as a whole: each row alone finds the ones the target refuses.
-      alone = true;
-    }
+    alone = !sent;
   }
   if (alone) {
-    for (const Row& row : job.rows) {
-      if (!sendAlone(row, outcome)) {
+    for (size_t i = 0; i < job.rows.size(); ++i) {
+      if (!sendAlone(job, i, outcome)) {
         return outcome;
       }
     }
+    outcome.togetherRefused = refusedTogether && outcome.refused.empty();
   }
+  keepLastRow(job);
   if (job.commit) {
     try {
       target_.CommitTrans();
@@ -118,12 +133,77 @@ TargetWriter::Outcome TargetWriter::run(Job& job) {
       }
     } catch (const ado::Error& e) {
       outcome.committed = false;
-      outcome.broken.emplace(job.rows.empty() ? std::string() : job.rows.back().text,
-                             e.description());
-      broken_ = true;
+      breaks(LastRowText(), e.description(), outcome);
     }
   }
   return outcome;
+}
+
+// Sends the job's rows in one statement; when the target refuses it, or the
+// rows cannot go in one, each row then goes alone.
+TargetWriter::Together TargetWriter::sendTogether(Job& job, Outcome& outcome) {
+  try {
+    if (job.way == Way::Block) {
+      target_.Execute(job.block, job.blockValues);
+    } else {
+      std::string sql = insertHead_;
+      for (size_t i = 0; i < job.rows.size(); ++i) {
+        const RowStatement& row = statementOf(job, i);
+        if (!row.parameters.empty()) {
+          return Together::NotTried;  // a value too long for a literal
+        }
+        if (i > 0) {
+          sql += ',';
+        }
+        // A row's own statement is the head and its "(...)".
+        sql.append(row.text, insertHead_.size());
+      }
+      target_.Execute(sql);
+    }
+    outcome.taken = static_cast<long long>(job.rows.size());
+    return Together::Sent;
+  } catch (const ado::Error& e) {
+    if (e.kind() == ado::Error::Kind::ConnectionLost) {
+      breaks(statementOf(job, 0).text, e.description(), outcome);
+    }
+    return Together::Refused;
+  }
+}
+
+RowStatement& TargetWriter::statementOf(Job& job, size_t index) {
+  Row& row = job.rows[index];
+  if (!row.statement) {
+    row.statement.emplace();
+    if (job.way == Way::Block) {
+      const auto first =
+          job.blockValues.begin() + static_cast<std::ptrdiff_t>(index * job.valuesPerRow);
+      const std::vector<ado::Value> values(first,
+                                           first + static_cast<std::ptrdiff_t>(job.valuesPerRow));
+      writeRow_(values, *row.statement);
+    } else {
+      writeRow_(row.values, *row.statement);
+    }
+  }
+  return *row.statement;
+}
+
+void TargetWriter::keepLastRow(Job& job) {
+  if (job.rows.empty()) {
+    return;
+  }
+  Row& last = job.rows.back();
+  if (job.way == Way::Block && !last.statement) {
+    const auto first = job.blockValues.end() - static_cast<std::ptrdiff_t>(job.valuesPerRow);
+    lastRow_.values.assign(first, job.blockValues.end());
+    lastRow_.statement.reset();
+    return;
+  }
+  lastRow_ = std::move(last);
+}
+
+void TargetWriter::breaks(std::string statement, std::string why, Outcome& outcome) {
+  outcome.broken.emplace(std::move(statement), std::move(why));
+  broken_ = true;
 }
 
 // Loads the job's rows and keeps them when every row was stored without a
@@ -132,15 +212,14 @@ TargetWriter::Outcome TargetWriter::run(Job& job) {
 // stored is undone, back to the savepoint set before it, and the rows go by
 // INSERT, which refuses what the load would have changed. A target that
 // refuses loads themselves is sent INSERTs from then on.
-bool TargetWriter::load(const Job& job, Outcome& outcome) {
+bool TargetWriter::load(Job& job, Outcome& outcome) {
   static const std::string kSavepoint = "SAVEPOINT quillfen_load";
   static const std::string kUndo = "ROLLBACK TO SAVEPOINT quillfen_load";
   try {
     target_.Execute(kSavepoint);
   } catch (const ado::Error& e) {
     if (e.kind() == ado::Error::Kind::ConnectionLost) {
-      outcome.broken.emplace(job.rows.front().text, e.description());
-      broken_ = true;
+      breaks(statementOf(job, 0).text, e.description(), outcome);
     }
     loadStatement_.clear();
     return false;
@@ -153,8 +232,7 @@ bool TargetWriter::load(const Job& job, Outcome& outcome) {
     }
   } catch (const ado::Error& e) {
     if (e.kind() == ado::Error::Kind::ConnectionLost) {
-      outcome.broken.emplace(job.rows.front().text, e.description());
-      broken_ = true;
+      breaks(statementOf(job, 0).text, e.description(), outcome);
       return false;
     }
     loadStatement_.clear();
@@ -162,21 +240,20 @@ bool TargetWriter::load(const Job& job, Outcome& outcome) {
   try {
     target_.Execute(kUndo);
   } catch (const ado::Error& e) {
-    outcome.broken.emplace(job.rows.front().text, e.description());
-    broken_ = true;
+    breaks(statementOf(job, 0).text, e.description(), outcome);
   }
   return false;
 }
 
-bool TargetWriter::sendAlone(const Row& row, Outcome& outcome) {
+bool TargetWriter::sendAlone(Job& job, size_t index, Outcome& outcome) {
+  const RowStatement& row = statementOf(job, index);
   try {
     target_.Execute(row.sent.empty() ? row.text : row.sent, row.parameters);
     ++outcome.taken;
     return true;
   } catch (const ado::Error& e) {
     if (e.kind() == ado::Error::Kind::ConnectionLost) {
-      outcome.broken.emplace(row.text, e.description());
-      broken_ = true;
+      breaks(row.text, e.description(), outcome);
       return false;
     }
     outcome.refused.emplace_back(row.text, e.description());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ado/Value.h"
+#include "engine/Statements.h"
 
 namespace ado {
 class Connection;
@@ -20,22 +21,42 @@ namespace engine {
 // Rows on their way to the target, sent by a thread of its own so that the
 // next rows are read and rendered while the target takes these: a copy then
 // goes at the pace of the slower side instead of the sum of both.
+//
+// A row's own INSERT is written only where it is needed: when the row goes
+// alone, when its group goes as a multi-row INSERT, or when a report quotes
+// it. On the way that works (a load, a block) no row is written as text.
 class TargetWriter {
  public:
+  // Writes a row's own INSERT from its values.
+  using RowWriter = std::function<void(const std::vector<ado::Value>& values, RowStatement& out)>;
+
   struct Row {
-    std::string text;  // the row's own statement, as a reader can run it
-    std::string sent;  // what is sent when the row goes alone ("?" markers)
-    std::vector<ado::Value> parameters;
+    // The row's values as read; empty in a block, whose values the job holds.
+    std::vector<ado::Value> values;
+    // The row's own INSERT, when it was written already; else it is written
+    // from the values when needed.
+    std::optional<RowStatement> statement;
   };
 
-  // Rows sent together: in one multi-row INSERT when `together` is set (a
-  // statement the target refuses is sent again a row at a time), else one
-  // statement each; then, when asked, a commit and a new transaction.
+  // How a job's rows go to the target.
+  enum class Way {
+    Alone,           // one statement each
+    MultiRowInsert,  // one INSERT of every row's literals, after the load lines if any
+    Block,           // one block statement whose markers take `blockValues`
+  };
+
+  // Rows sent together (a statement the target refuses is sent again a row
+  // at a time, so that exactly the refused rows are reported), then, when
+  // asked, a commit and a new transaction.
   struct Job {
-    std::string together;
-    // The same rows as the target's load lines, when each of them has one:
-    // loaded first, and sent as above only when the load does not store them
-    // all without a warning.
+    Way way = Way::Alone;
+    // Block: the statement, and its values, `valuesPerRow` for each row in turn.
+    std::string block;
+    std::vector<ado::Value> blockValues;
+    size_t valuesPerRow = 0;
+    // MultiRowInsert: the same rows as the target's load lines, when each of
+    // them has one: loaded first, and sent as an INSERT only when the load
+    // does not store them all without a warning.
     std::string load;
     std::vector<Row> rows;
     bool commit = false;
@@ -46,13 +67,18 @@ class TargetWriter {
     long long taken = 0;     // rows the target took
     bool committed = false;  // the rows taken so far are committed
     std::vector<std::pair<std::string, std::string>> refused;  // statement, why
+    // The rows' statement together was refused while each row alone was
+    // taken: this table takes them one by one.
+    bool togetherRefused = false;
     // The connection broke: the statement that met it, and why. Nothing
     // more is sent.
     std::optional<std::pair<std::string, std::string>> broken;
   };
 
-  // `loadStatement` loads a job's load lines; empty when the target has none.
-  explicit TargetWriter(ado::Connection& target, std::string loadStatement = {});
+  // `insertHead` begins a multi-row INSERT ("INSERT INTO t VALUES");
+  // `loadStatement` loads a job's load lines (empty when the target has none).
+  TargetWriter(ado::Connection& target, RowWriter writeRow, std::string insertHead = {},
+               std::string loadStatement = {});
   ~TargetWriter();
   TargetWriter(const TargetWriter&) = delete;
   TargetWriter& operator=(const TargetWriter&) = delete;
@@ -63,15 +89,27 @@ class TargetWriter {
   Outcome Send(Job job, const std::function<void()>& whileWaiting = {});
   // Waits until the last job is done; its outcome.
   Outcome Wait(const std::function<void()>& whileWaiting = {});
+  // The INSERT of the last row handed over, as a reader can run it; empty
+  // when none was. Only while the writer waits (after Wait).
+  std::string LastRowText();
 
  private:
   void work();
   Outcome run(Job& job);
-  bool sendAlone(const Row& row, Outcome& outcome);
-  bool load(const Job& job, Outcome& outcome);
+  bool load(Job& job, Outcome& outcome);
+  enum class Together { Sent, Refused, NotTried };
+  Together sendTogether(Job& job, Outcome& outcome);
+  bool sendAlone(Job& job, size_t index, Outcome& outcome);
+  // The row's own INSERT, written from its values when it was not yet.
+  RowStatement& statementOf(Job& job, size_t index);
+  void keepLastRow(Job& job);
+  void breaks(std::string statement, std::string why, Outcome& outcome);
 
   ado::Connection& target_;
+  RowWriter writeRow_;
+  std::string insertHead_;
   std::string loadStatement_;  // emptied when the target refuses loads
+  Row lastRow_;                // of the last job with rows
   std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<Job> job_;          // handed over, not yet finished

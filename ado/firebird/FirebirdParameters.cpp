@@ -43,10 +43,18 @@ Wire string(std::string bytes, unsigned charset, unsigned columnLength = 0) {
     w.type = SQL_BLOB;
     w.subType = charset == kOctets ? kBinaryBlob : kTextBlob;
     w.length = sizeof(ISC_QUAD);
+  } else if (columnLength == 0) {
+    // A blob column: as long as the value, rounded up, so that a message of
+    // many short values stays small while most values travel the same way.
+    w.type = SQL_VARYING;
+    unsigned length = 32;
+    while (length < bytes.size()) {
+      length *= 2;
+    }
+    w.length = std::min<unsigned>(length, kLongestString);
   } else {
     w.type = SQL_VARYING;
-    w.length = bytes.size() <= columnLength ? std::max(columnLength, 1u)
-                                            : static_cast<unsigned>(kLongestString);
+    w.length = bytes.size() <= columnLength ? columnLength : static_cast<unsigned>(kLongestString);
   }
   w.data = std::move(bytes);
   return w;

@@ -345,8 +345,11 @@ class FirebirdSession : public Session {
     std::vector<unsigned char> outBuffer(out ? out->getMessageLength(&st) : 0);
     statement->execute(&st, tx->get(), input.metadata(), input.buffer(), out.get(),
                        outBuffer.empty() ? nullptr : outBuffer.data());
+    // EXECUTE BLOCK and EXECUTE PROCEDURE count as writes: a block of many
+    // INSERTs is run again and again with other values.
     const bool rowWrite = type == isc_info_sql_stmt_insert || type == isc_info_sql_stmt_update ||
-                          type == isc_info_sql_stmt_delete;
+                          type == isc_info_sql_stmt_delete ||
+                          type == isc_info_sql_stmt_exec_procedure;
     if (stmt && reusable && rowWrite) {
       keep(sql, std::move(stmt), std::move(fresh));
     }

@@ -52,6 +52,25 @@ void expectRendered(const engine::Dialect& dialect, const std::vector<Case>& cas
     } else {
       EXPECT_EQ(quick, "x") << what;
     }
+    if (dialect.Groups() != engine::Dialect::RowGroups::Block) {
+      continue;
+    }
+    // A block binds the same value without writing its literal; and the
+    // value bound renders as the same literal and binds as itself, which is
+    // how a row sent in a block is quoted when it is reported.
+    Value taken = c.value;
+    std::vector<Value> bound;
+    const bool binds = dialect.BindValue(taken, c.column, bound);
+    EXPECT_EQ(binds, c.kind == Kind::Parameter) << what;
+    if (!binds) {
+      EXPECT_TRUE(bound.empty()) << what;
+      continue;
+    }
+    ASSERT_EQ(bound.size(), 1u) << what;
+    EXPECT_EQ(bound[0], r.parameter) << what;
+    const engine::RenderedValue again = dialect.Render(bound[0], c.column);
+    EXPECT_EQ(again.text, r.text) << what;
+    EXPECT_EQ(again.parameter, r.parameter) << what;
   }
 }
 
@@ -253,6 +272,56 @@ TEST(Statements, ARowWithAValueTheTargetCannotHoldNamesTheColumnAndIsNotSent) {
   EXPECT_NE(s.refusal.find("\"AT\""), std::string::npos) << s.refusal;
   EXPECT_NE(s.refusal.find("25:00:00"), std::string::npos) << s.refusal;
   EXPECT_EQ(s.text, "INSERT INTO \"T\" VALUES(7, '25:00:00')");
+}
+
+TEST(Statements, ABlockInsertsItsRowsWithMarkersOfEachColumnsOwnType) {
+  std::vector<FieldInfo> fields(2);
+  fields[0].name = "ID";
+  fields[0].type = adInteger;
+  fields[1].name = "Note \"x\"";
+  fields[1].type = adVarWChar;
+  fields[1].definedSize = 20;
+  const auto& fb = engine::FirebirdTarget();
+  const auto columns = fb.PlanColumns(fields);
+  ASSERT_EQ(fb.Groups(), engine::Dialect::RowGroups::Block);
+  EXPECT_EQ(fb.BlockStatement("\"T\"", columns, 2),
+            "EXECUTE BLOCK (P0 TYPE OF COLUMN \"T\".\"ID\" = ?, P1 TYPE OF COLUMN "
+            "\"T\".\"Note \"\"x\"\"\" = ?, P2 TYPE OF COLUMN \"T\".\"ID\" = ?, P3 TYPE OF COLUMN "
+            "\"T\".\"Note \"\"x\"\"\" = ?)\nAS BEGIN\nINSERT INTO \"T\" VALUES(:P0, :P1);\n"
+            "INSERT INTO \"T\" VALUES(:P2, :P3);\nEND");
+  // The engine allows 256 contexts (one per INSERT) in a statement, and a
+  // wide table gets fewer rows to a block.
+  EXPECT_LE(fb.RowsPerBlock(columns), 255u);
+  EXPECT_GE(fb.RowsPerBlock(columns), 100u);
+  EXPECT_LT(fb.RowsPerBlock(std::vector<engine::TargetColumn>(1000, columns[0])),
+            fb.RowsPerBlock(columns));
+
+  // A row with a value the column cannot hold binds nothing, and keeps what
+  // it had bound before as bound, so that its statement reads as before.
+  std::vector<FieldInfo> timed(3);
+  timed[0].name = "N";
+  timed[0].type = adNumeric;
+  timed[0].precision = 6;
+  timed[0].numericScale = 2;
+  timed[1].name = "S";
+  timed[1].type = adVarWChar;
+  timed[1].definedSize = 10;
+  timed[2].name = "AT";
+  timed[2].type = adDBTime;
+  const auto timedColumns = fb.PlanColumns(timed);
+  std::vector<Value> row = {Decimal{"1.5"}, Text{"kept"}, Time{false, 25, 0, 0, 0}};
+  std::vector<Value> out = {std::int64_t{99}};
+  EXPECT_FALSE(engine::BindRowValues(fb, timedColumns, row, out));
+  EXPECT_EQ(out, std::vector<Value>{std::int64_t{99}});
+  engine::RowStatement s;
+  engine::BuildRowStatement(fb, "\"T\"", timedColumns, row, s);
+  EXPECT_EQ(s.text, "INSERT INTO \"T\" VALUES(1.5, 'kept', '25:00:00')");
+  EXPECT_NE(s.refusal.find("\"AT\""), std::string::npos) << s.refusal;
+
+  row = {Decimal{"1.5"}, Text{"kept"}, Time{false, 1, 2, 3, 0}};
+  EXPECT_TRUE(engine::BindRowValues(fb, timedColumns, row, out));
+  EXPECT_EQ(out, (std::vector<Value>{std::int64_t{99}, Decimal{"1.5"}, Text{"kept"},
+                                     Time{false, 1, 2, 3, 0}}));
 }
 
 TEST(ValueText, ExactDecimalsFitOrAreRefused) {
