@@ -53,8 +53,9 @@ struct PumpOptions {
   // Rows per target transaction: a failed row costs no other row, and a
   // commit per row would be slow.
   long long rowsPerCommit = 10000;
-  // A target that takes many rows in one INSERT gets them in statements of
-  // at most this many rows and bytes.
+  // A target that takes many rows in one INSERT or load gets them in groups
+  // of at most this many rows and bytes (a block: as many rows as the
+  // dialect allows, and at most this many bytes).
   size_t rowsPerStatement = 1000;
   size_t bytesPerStatement = 1 << 20;
   // Rows sent one statement each are handed to the writer in groups of this
@@ -63,14 +64,15 @@ struct PumpOptions {
 };
 
 // Copies every remaining row of `source` into `table` on `target` in
-// transactions of `options.rowsPerCommit` rows: one INSERT per row, or, where
-// the target takes many rows in one INSERT, one per batch of rows. A batch the
-// target refuses is sent again a row at a time, so that exactly the refused
-// rows are reported, each with its own statement, and every other row lands.
-// `count` is the row count the source announced (for progress). The target
-// is written from a thread of its own while the next rows are read (the
-// target connection must not be used elsewhere meanwhile); every hook runs on
-// the calling thread.
+// transactions of `options.rowsPerCommit` rows, many rows to a statement
+// where the target takes that: on MySQL as load lines, or else one multi-row
+// INSERT, per group of rows; on Firebird one block of INSERTs with bound
+// values per group. A group the target refuses is sent again a row at a
+// time, so that exactly the refused rows are reported, each with its own
+// statement, and every other row lands. `count` is the row count the source
+// announced (for progress). The target is written from a thread of its own
+// while the next rows are read (the target connection must not be used
+// elsewhere meanwhile); every hook runs on the calling thread.
 PumpResult PumpRows(ado::Recordset& source, long long count, ado::Connection& target,
                     const Dialect& dialect, std::string_view table,
                     const std::vector<TargetColumn>& columns, const PumpHooks& hooks,
