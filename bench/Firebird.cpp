@@ -46,8 +46,10 @@ void ThrowFirebird(const ISC_STATUS* status, std::string_view what) {
 FirebirdDb::FirebirdDb(const std::string& path) {
   std::string dpb(1, static_cast<char>(isc_dpb_version1));
   appendItem(dpb, isc_dpb_user_name, "SYSDBA");
-  // The embedded engine run by the file's owner takes any password.
-  appendItem(dpb, isc_dpb_password, "bench");
+  // A Firebird server checks the password; the embedded engine run by the
+  // file's owner takes any.
+  const char* password = std::getenv("QF_FIREBIRD_PASSWORD");
+  appendItem(dpb, isc_dpb_password, password != nullptr ? password : "bench");
   appendItem(dpb, isc_dpb_lc_ctype, "UTF8");
   ISC_STATUS_ARRAY status;
   if (isc_attach_database(status, 0, path.c_str(), &db_, static_cast<short>(dpb.size()),
@@ -55,7 +57,7 @@ FirebirdDb::FirebirdDb(const std::string& path) {
     ThrowFirebird(status, "attach " + path);
   }
   // The engine takes SIGINT and SIGTERM for itself when it loads; the
-  // benchmark's database is thrown away anyway, so Ctrl+C may end the helper.
+  // benchmark's databases are thrown away anyway, so Ctrl+C may end the helper.
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
 }

@@ -12,8 +12,10 @@ namespace bench {
 // Throws std::runtime_error with the engine's messages for a failed call.
 [[noreturn]] void ThrowFirebird(const ISC_STATUS* status, std::string_view what);
 
-// One attachment to a database file through the embedded engine, as SYSDBA,
-// with UTF8 as the connection character set.
+// One attachment to a Firebird database as SYSDBA, with UTF8 as the
+// connection character set: a file path opens the file through the embedded
+// engine, "host/port:path" reaches it through a Firebird server. SYSDBA's
+// password comes from QF_FIREBIRD_PASSWORD when it is set.
 class FirebirdDb {
  public:
   explicit FirebirdDb(const std::string& path);

@@ -58,4 +58,15 @@ std::int64_t Seed(const std::string& firebirdPath, const std::string& loadFile, 
   return bytes;
 }
 
+void DropCopies(const std::string& firebirdDatabase) {
+  {
+    MariaDb db;
+    db.execute("DROP TABLE IF EXISTS `" + std::string(kFirebirdSource) + "`");
+  }
+  FirebirdDb db(firebirdDatabase);
+  if (db.hasTable(kMySqlSource)) {
+    db.execute("DROP TABLE \"" + std::string(kMySqlSource) + "\"");
+  }
+}
+
 }  // namespace bench

@@ -1,6 +1,6 @@
 // The benchmark's helper: makes the source tables, measures what each server
-// takes at best and at worst, checks a copy's target, and runs the program
-// under a clock. scripts/bench.sh drives it; each step is its own process so
+// takes at best and at worst, checks a copy's target, removes the copies, and
+// runs the program under a clock. scripts/bench.sh drives it; each step is its own process so
 // no Firebird attachment stays open while the program has the database.
 #include <cstdio>
 #include <exception>
@@ -19,9 +19,12 @@ constexpr char kUsage[] =
     "Usage: quillfen_bench seed FIREBIRD_FILE LOAD_FILE ROWS\n"
     "       quillfen_bench limits FIREBIRD_FILE LOAD_FILE ROWS LITERAL_ROWS\n"
     "       quillfen_bench check mysql TABLE ROWS\n"
-    "       quillfen_bench check firebird FIREBIRD_FILE TABLE ROWS\n"
+    "       quillfen_bench check firebird FIREBIRD_DATABASE TABLE ROWS\n"
+    "       quillfen_bench drop-copies FIREBIRD_DATABASE\n"
     "       quillfen_bench run RESULT_FILE COMMAND [ARG ...]\n"
     "The MariaDB login comes from QF_MYSQL_HOST, _PORT, _USER, _PASSWORD, _DATABASE.\n"
+    "FIREBIRD_DATABASE is a file path or a server's host/port:path; SYSDBA's password\n"
+    "comes from QF_FIREBIRD_PASSWORD (a file opened directly takes any).\n"
     "Results are printed (run: written to RESULT_FILE) as 'name value' lines.\n";
 
 int usage() {
@@ -57,6 +60,10 @@ int run(const std::vector<std::string>& a) {
   }
   if (a.size() == 5 && a[0] == "check" && a[1] == "firebird") {
     bench::CheckFirebirdTable(a[2], a[3], count(a[4]));
+    return 0;
+  }
+  if (a.size() == 2 && a[0] == "drop-copies") {
+    bench::DropCopies(a[1]);
     return 0;
   }
   if (a.size() >= 3 && a[0] == "run") {

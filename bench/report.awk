@@ -23,11 +23,28 @@ function transfer(rows, name, limitKey, literalKey,    seconds) {
   fig["ratio_to_literal"] = fig["rows_per_s"] / fig["literal_rows_per_s"]
 }
 
+# The same copy with the Firebird database behind a server, beside the copy
+# of the file (fileName) at the same size, into fig[].
+function serverTransfer(rows, name, fileName,    seconds) {
+  seconds = v[rows, name "_seconds"]
+  fig["rows_per_s"] = rows / seconds
+  fig["mb_per_s"] = v[rows, "data_bytes"] / 1e6 / seconds
+  fig["peak_rss_mb"] = v[rows, name "_peak_rss_kib"] * 1024 / 1e6
+  fig["ratio_to_file"] = v[rows, fileName "_seconds"] / seconds
+}
+
 function row(rows, name) {
-  printf "%11s  %-18s %9s %7.1f %8.1f %12s %9.3f %10s %9.1f\n", grouped(rows), name,
+  printf "%11s  %-24s %9s %7.1f %8.1f %12s %9.3f %10s %9.1f\n", grouped(rows), name,
          grouped(fig["rows_per_s"]), fig["mb_per_s"], fig["peak_rss_mb"],
          grouped(fig["limit_rows_per_s"]), fig["ratio_to_limit"],
          grouped(fig["literal_rows_per_s"]), fig["ratio_to_literal"]
+}
+
+# The server's limits are not measured, so those columns stay empty.
+function serverRow(rows, name) {
+  printf "%11s  %-24s %9s %7.1f %8.1f %12s %9s %10s %9s %8.3f\n", grouped(rows), name,
+         grouped(fig["rows_per_s"]), fig["mb_per_s"], fig["peak_rss_mb"], "-", "-", "-", "-",
+         fig["ratio_to_file"]
 }
 
 function jsonObject(name) {
@@ -36,6 +53,11 @@ function jsonObject(name) {
                  "\"ratio_to_literal\": %.4f, \"peak_rss_mb\": %.1f}",
                  name, fig["rows_per_s"], fig["limit_rows_per_s"], fig["ratio_to_limit"],
                  fig["literal_rows_per_s"], fig["ratio_to_literal"], fig["peak_rss_mb"])
+}
+
+function serverJsonObject(name) {
+  return sprintf("\"%s\": {\"rows_per_s\": %.1f, \"ratio_to_file\": %.4f, \"peak_rss_mb\": %.1f}",
+                 name, fig["rows_per_s"], fig["ratio_to_file"], fig["peak_rss_mb"])
 }
 
 {
@@ -47,8 +69,8 @@ function jsonObject(name) {
 }
 
 END {
-  printf "\n%11s  %-18s %9s %7s %8s %12s %9s %10s %9s\n", "rows", "transfer", "rows/s",
-         "MB/s", "RSS MB", "limit rows/s", "of limit", "literal/s", "x literal"
+  printf "\n%11s  %-24s %9s %7s %8s %12s %9s %10s %9s %8s\n", "rows", "transfer", "rows/s",
+         "MB/s", "RSS MB", "limit rows/s", "of limit", "literal/s", "x literal", "of file"
   out = "{\"runs\": ["
   for (i = 1; i <= sizes; i++) {
     rows = order[i]
@@ -56,17 +78,25 @@ END {
              "firebird_literal_rows_per_s")
     row(rows, "mysql_to_firebird")
     toFirebird = jsonObject("mysql_to_firebird")
+    serverTransfer(rows, "mysql_to_firebird_server", "mysql_to_firebird")
+    serverRow(rows, "mysql_to_firebird_server")
+    toServer = serverJsonObject("mysql_to_firebird_server")
     transfer(rows, "firebird_to_mysql", "mysql_load_rows_per_s", "mysql_literal_rows_per_s")
     row(rows, "firebird_to_mysql")
     toMySql = jsonObject("firebird_to_mysql")
+    serverTransfer(rows, "firebird_server_to_mysql", "firebird_to_mysql")
+    serverRow(rows, "firebird_server_to_mysql")
+    fromServer = serverJsonObject("firebird_server_to_mysql")
     out = out (i > 1 ? ",\n  " : "\n  ") "{\"rows\": " rows ",\n   " toFirebird ",\n   " \
-          toMySql "}"
+          toMySql ",\n   " toServer ",\n   " fromServer "}"
   }
   out = out "\n]}"
   print ""
   print "rows/s and MB/s: the whole `quillfen copy` process; MB: 10^6 bytes of the rows' values"
   print "limit: Firebird prepared INSERT in one transaction / MariaDB LOAD DATA LOCAL INFILE"
   print "literal: one literal INSERT and one commit per row, on the target's server"
+  print "server: the same copies through a Firebird server on 127.0.0.1 serving a copy of the file"
+  print "of file: a server copy's rows/s divided by the same copy's with the file opened directly"
   if (json != "") {
     print out > json
     close(json)

@@ -2,9 +2,11 @@
 # Measures `quillfen copy` in both directions on order tables it makes itself,
 # beside what the same servers take at best (MariaDB: LOAD DATA; Firebird: a
 # prepared INSERT in one transaction) and at worst (one literal INSERT and one
-# commit per row). Starts a throwaway MariaDB and a Firebird database file of
-# its own, and removes both at the end. The README's "Speed" says what each
-# figure means.
+# commit per row), and the same two copies again with the Firebird database
+# behind a Firebird server on loopback. Starts a throwaway MariaDB, a Firebird
+# database file of its own and a throwaway Firebird server serving a copy of
+# that file, and removes them all at the end. The README's "Speed" says what
+# each figure means.
 #
 #   scripts/bench.sh [--rows N]... [--json FILE] [--literal-rows N]
 #
@@ -62,6 +64,7 @@ tool=$build/bench/quillfen_bench
 
 work=$(mktemp -d /tmp/quillfen-bench.XXXXXX)
 cleanup() {
+  "$root/scripts/firebird-server.sh" stop "$work/firebird" >/dev/null 2>&1 || true
   "$root/scripts/mariadb-server.sh" stop "$work/mariadb" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -70,6 +73,11 @@ trap cleanup EXIT
 "$root/scripts/mariadb-server.sh" start "$work/mariadb" >/dev/null
 # shellcheck disable=SC1091
 . "$work/mariadb/env"
+# The server path's Firebird server. Its env sets QF_FIREBIRD_PASSWORD, which
+# quillfen_bench uses to log in through it (files opened directly take any).
+"$root/scripts/firebird-server.sh" start "$work/firebird" >/dev/null
+# shellcheck disable=SC1091
+. "$work/firebird/env"
 
 # The Firebird database: a file the embedded engine opens, no server.
 fdb=$work/bench.fdb
@@ -77,48 +85,52 @@ printf "CREATE DATABASE '%s' USER 'SYSDBA' PASSWORD 'bench' DEFAULT CHARACTER SE
   "${fdb//\'/\'\'}" >"$work/create.sql"
 isql-fb -q -b -i "$work/create.sql"
 
-# The program's settings for this run: both logins, as the setup window
-# saves them (see scripts/run.sh).
-export XDG_CONFIG_HOME=$work/config
-mkdir -p "$XDG_CONFIG_HOME"
+# The program's settings, one folder for each Firebird path: both logins, as
+# the setup window saves them (see scripts/run.sh).
 ini_value() {
   local v=${1//\\/\\\\}
   printf '"%s"' "${v//\"/\\\"}"
 }
-{
-  echo "[Quillfen]"
-  echo "FireBirdDatabase=$(ini_value "$fdb")"
-  echo "FireBirdUser=$(ini_value SYSDBA)"
-  echo "FireBirdPassword=$(ini_value bench)"
-  echo "MyServer=$(ini_value "$QF_MYSQL_HOST")"
-  echo "MyPort=$(ini_value "$QF_MYSQL_PORT")"
-  echo "MyUser=$(ini_value "$QF_MYSQL_USER")"
-  echo "MyPassword=$(ini_value "$QF_MYSQL_PASSWORD")"
-  echo "MyDatabase=$(ini_value "$QF_MYSQL_DATABASE")"
-} >"$XDG_CONFIG_HOME/Tarnwick.conf"
-chmod 600 "$XDG_CONFIG_HOME/Tarnwick.conf"
+# write_settings DIR FIREBIRD_DATABASE FIREBIRD_PASSWORD
+write_settings() {
+  mkdir -p "$1"
+  {
+    echo "[Quillfen]"
+    echo "FireBirdDatabase=$(ini_value "$2")"
+    echo "FireBirdUser=$(ini_value SYSDBA)"
+    echo "FireBirdPassword=$(ini_value "$3")"
+    echo "MyServer=$(ini_value "$QF_MYSQL_HOST")"
+    echo "MyPort=$(ini_value "$QF_MYSQL_PORT")"
+    echo "MyUser=$(ini_value "$QF_MYSQL_USER")"
+    echo "MyPassword=$(ini_value "$QF_MYSQL_PASSWORD")"
+    echo "MyDatabase=$(ini_value "$QF_MYSQL_DATABASE")"
+  } >"$1/Tarnwick.conf"
+  chmod 600 "$1/Tarnwick.conf"
+}
+write_settings "$work/config-file" "$fdb" bench
 
 # Each figure is one line "ROWS NAME VALUE" in $results.
 results=$work/results
 : >"$results"
 value_of() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 
-# copy NAME DIRECTION TABLE ROWS: times `quillfen copy DIRECTION --overwrite
-# TABLE`, the whole process as a user runs it, and checks its target, which
-# the program names as its source.
+# copy NAME DIRECTION TABLE ROWS SETTINGS FIREBIRD_DATABASE: times `quillfen
+# copy DIRECTION --overwrite TABLE`, the whole process as a user runs it, with
+# the settings folder SETTINGS, whose Firebird login is FIREBIRD_DATABASE, and
+# checks its target, which the program names as its source.
 copy() {
-  local name=$1 direction=$2 table=$3 rows=$4
-  echo "bench: $rows rows: quillfen copy $direction $table" >&2
+  local name=$1 direction=$2 table=$3 rows=$4 settings=$5 firebird=$6
+  echo "bench: $rows rows: quillfen copy $direction $table (Firebird: $firebird)" >&2
   local status=0
-  "$tool" run "$work/run" "$quillfen" copy "$direction" --overwrite "$table" \
-    >"$work/copy.out" 2>"$work/copy.err" || status=$?
+  XDG_CONFIG_HOME=$settings "$tool" run "$work/run" "$quillfen" copy "$direction" --overwrite \
+    "$table" >"$work/copy.out" 2>"$work/copy.err" || status=$?
   if ((status != 0)); then
     echo "bench: FAILED: quillfen copy $direction $table exited with $status" >&2
     cat "$work/copy.out" "$work/copy.err" >&2
     exit 1
   fi
   local check=(check mysql "$table" "$rows")
-  [[ $direction == --to-mysql ]] || check=(check firebird "$fdb" "$table" "$rows")
+  [[ $direction == --to-mysql ]] || check=(check firebird "$firebird" "$table" "$rows")
   if ! "$tool" "${check[@]}"; then
     echo "bench: FAILED: the target of quillfen copy $direction $table is wrong; the program said:" >&2
     cat "$work/copy.out" "$work/copy.err" >&2
@@ -128,16 +140,33 @@ copy() {
   echo "$rows ${name}_peak_rss_kib $(value_of "$work/run" peak_rss_kib)" >>"$results"
 }
 
-for rows in "${sizes[@]}"; do
+for i in "${!sizes[@]}"; do
+  rows=${sizes[i]}
   sample=$((rows < literal_rows ? rows : literal_rows))
   echo "bench: $rows rows: making the source tables on both sides" >&2
   "$tool" seed "$fdb" "$work/rows.tsv" "$rows" >"$work/seed"
   echo "$rows data_bytes $(value_of "$work/seed" data_bytes)" >>"$results"
+  # The server serves a copy of the seeded file: the same rows, and no other
+  # table yet. A file is reached either through the server or directly, never
+  # both at once; no one has the file open now, as each step is a process of
+  # its own. Each size gets a fresh name, so nothing the server may still hold
+  # of the last one is mistaken for it. Clients name it as host/port:path.
+  served=$work/served-$i.fdb
+  served_name=$QF_FIREBIRD_HOST/$QF_FIREBIRD_PORT:$served
+  cp "$fdb" "$served"
+  write_settings "$work/config-server" "$served_name" "$QF_FIREBIRD_PASSWORD"
   echo "bench: $rows rows: measuring the servers' limits ($sample literal rows)" >&2
   "$tool" limits "$fdb" "$work/rows.tsv" "$rows" "$sample" >"$work/limits"
   sed "s/^/$rows /" "$work/limits" >>"$results"
-  copy mysql_to_firebird --to-firebird bench_mysql_orders "$rows"
-  copy firebird_to_mysql --to-mysql BENCH_FIREBIRD_ORDERS "$rows"
+  copy mysql_to_firebird --to-firebird bench_mysql_orders "$rows" "$work/config-file" "$fdb"
+  copy firebird_to_mysql --to-mysql BENCH_FIREBIRD_ORDERS "$rows" "$work/config-file" "$fdb"
+  # The server path's copies start as the file's did, with no target table.
+  "$tool" drop-copies "$served_name"
+  copy mysql_to_firebird_server --to-firebird bench_mysql_orders "$rows" "$work/config-server" \
+    "$served_name"
+  copy firebird_server_to_mysql --to-mysql BENCH_FIREBIRD_ORDERS "$rows" "$work/config-server" \
+    "$served_name"
+  rm -f "$served"
 done
 
 awk -v json="$json" -f "$root/bench/report.awk" "$results"
