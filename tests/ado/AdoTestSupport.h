@@ -31,8 +31,9 @@ inline std::string mariaDbLogin() {
   return connections::MySqlConnectionString(s.host, s.user, s.password, s.database, s.port);
 }
 
-inline std::string firebirdLogin(const std::string& path) {
-  return connections::FirebirdConnectionString(path, "SYSDBA", "masterkey");
+inline std::string firebirdLogin(const testing_support::FirebirdAccess& access,
+                                 const std::string& file) {
+  return access.login(file);
 }
 
 // The error `f` throws; a test failure when it throws none.

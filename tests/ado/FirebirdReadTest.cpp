@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 #include "AdoTestSupport.h"
@@ -15,35 +16,45 @@ using ado_test::firebirdLogin;
 using ado_test::residentBytes;
 using ado_test::rowsOf;
 using testing_support::createFirebirdDatabase;
+using testing_support::FirebirdPath;
 using testing_support::freshTempFolder;
 
 constexpr long long kBigRows = 100000;
 
-// 100,000 rows of 1,000 bytes: some 100 MB when held whole.
-class FirebirdBigTable : public ::testing::Test {
+// 100,000 rows of 1,000 bytes: some 100 MB when held whole. Made once for
+// each path in a test program (each test runs in a program of its own).
+class FirebirdBigTable : public testing_support::FirebirdPathTest {
  protected:
-  static void SetUpTestSuite() {
-    path_ = freshTempFolder("fb_big") + "/big.fdb";
-    createFirebirdDatabase(
-        path_,
-        {"CREATE TABLE big (id INTEGER NOT NULL PRIMARY KEY,"
-         " pad VARCHAR(1000) CHARACTER SET OCTETS)",
-         "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " + std::to_string(kBigRows) +
-             ") DO BEGIN INSERT INTO big VALUES (:i, LPAD('', 1000, ASCII_CHAR(65 + MOD(:i, "
-             "26)))); i = i + 1; END END"});
+  void SetUp() override {
+    std::string& path = paths_[GetParam()];
+    if (path.empty()) {
+      path =
+          freshTempFolder("fb_big_" + testing_support::firebirdPathName(GetParam())) + "/big.fdb";
+      createFirebirdDatabase(
+          fb(), path,
+          {"CREATE TABLE big (id INTEGER NOT NULL PRIMARY KEY,"
+           " pad VARCHAR(1000) CHARACTER SET OCTETS)",
+           "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " + std::to_string(kBigRows) +
+               ") DO BEGIN INSERT INTO big VALUES (:i, LPAD('', 1000, ASCII_CHAR(65 + MOD(:i, "
+               "26)))); i = i + 1; END END"});
+    }
+    path_ = path;
   }
   static std::int64_t attachmentId(Connection& c) {
     auto rs = c.Execute("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
     return std::get<std::int64_t>(rs->Fields()[0].Value());
   }
-  static std::string path_;
-};
-std::string FirebirdBigTable::path_;
+  std::string login() const { return firebirdLogin(fb(), path_); }
+  std::string path_;
 
-TEST_F(FirebirdBigTable, RecordCountIsExactBeforeTheFirstRowAndRowsAreStreamed) {
+ private:
+  static inline std::map<FirebirdPath, std::string> paths_;
+};
+
+TEST_P(FirebirdBigTable, RecordCountIsExactBeforeTheFirstRowAndRowsAreStreamed) {
   Connection c;
   c.CursorLocation = adUseClient;
-  c.Open(firebirdLogin(path_));
+  c.Open(login());
   const long long before = residentBytes();
   Recordset rs;
   rs.Open("SELECT * FROM big ORDER BY id;", c, adOpenStatic, adLockReadOnly);
@@ -57,12 +68,12 @@ TEST_F(FirebirdBigTable, RecordCountIsExactBeforeTheFirstRowAndRowsAreStreamed) 
   EXPECT_EQ(n, kBigRows);
 }
 
-TEST_F(FirebirdBigTable, RowsAddedAfterOpeningAreNotSeen) {
+TEST_P(FirebirdBigTable, RowsAddedAfterOpeningAreNotSeen) {
   Connection c;
   c.CursorLocation = adUseClient;
-  c.Open(firebirdLogin(path_));
+  c.Open(login());
   Connection other;
-  other.Open(firebirdLogin(path_));
+  other.Open(login());
   Recordset rs;
   rs.Open("SELECT id FROM big", c);
   other.Execute("INSERT INTO big (id) VALUES (?)", {std::int64_t{kBigRows + 1}});
@@ -74,14 +85,14 @@ TEST_F(FirebirdBigTable, RowsAddedAfterOpeningAreNotSeen) {
   other.Execute("DELETE FROM big WHERE id > ?", {std::int64_t{kBigRows}});
 }
 
-TEST_F(FirebirdBigTable, EndingTheAttachmentMidReadIsALostConnection) {
+TEST_P(FirebirdBigTable, EndingTheAttachmentMidReadIsALostConnection) {
   Connection admin;
-  admin.Open(firebirdLogin(path_));
+  admin.Open(login());
   for (int location : {adUseClient, adUseServer}) {
     SCOPED_TRACE(location == adUseClient ? "client cursor" : "server cursor");
     Connection reader;
     reader.CursorLocation = location;
-    reader.Open(firebirdLogin(path_));
+    reader.Open(login());
     const std::int64_t id = attachmentId(reader);
     Recordset rs;
     rs.Open("SELECT * FROM big", reader);
@@ -99,14 +110,16 @@ TEST_F(FirebirdBigTable, EndingTheAttachmentMidReadIsALostConnection) {
   }
 }
 
-TEST(FirebirdCounting, CountAndRowsAgreeWhileOthersWrite) {
+using FirebirdCounting = testing_support::FirebirdPathTest;
+
+TEST_P(FirebirdCounting, CountAndRowsAgreeWhileOthersWrite) {
   const std::string path = freshTempFolder("fb_busy") + "/busy.fdb";
-  createFirebirdDatabase(path, {"CREATE TABLE busy (id INTEGER)"});
+  createFirebirdDatabase(fb(), path, {"CREATE TABLE busy (id INTEGER)"});
   Connection c;
   c.CursorLocation = adUseClient;
-  c.Open(firebirdLogin(path));
+  c.Open(firebirdLogin(fb(), path));
   Connection w;
-  w.Open(firebirdLogin(path));
+  w.Open(firebirdLogin(fb(), path));
   std::atomic<bool> stop{false};
   std::atomic<long> written{0};
   std::thread writer([&] {
@@ -130,12 +143,12 @@ TEST(FirebirdCounting, CountAndRowsAgreeWhileOthersWrite) {
   EXPECT_GE(written, 1000) << "the writer failed";
 }
 
-TEST(FirebirdCounting, UnnamedAndRepeatedColumnsAreCounted) {
+TEST_P(FirebirdCounting, UnnamedAndRepeatedColumnsAreCounted) {
   const std::string path = freshTempFolder("fb_nest") + "/nest.fdb";
-  createFirebirdDatabase(path);
+  createFirebirdDatabase(fb(), path);
   Connection c;
   c.CursorLocation = adUseClient;
-  c.Open(firebirdLogin(path));
+  c.Open(firebirdLogin(fb(), path));
   for (const char* sql : {"SELECT 1, 1 FROM RDB$DATABASE",
                           "SELECT r.RDB$RELATION_ID, r.RDB$RELATION_ID FROM RDB$DATABASE r",
                           "WITH x AS (SELECT 1 AS a FROM RDB$DATABASE) SELECT a, a FROM x"}) {
@@ -144,5 +157,8 @@ TEST(FirebirdCounting, UnnamedAndRepeatedColumnsAreCounted) {
     EXPECT_EQ(rowsOf(*rs).size(), 1u) << sql;
   }
 }
+
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(FirebirdBigTable);
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(FirebirdCounting);
 
 }  // namespace

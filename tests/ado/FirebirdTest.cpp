@@ -1,9 +1,10 @@
-// The data-access layer against Firebird database files opened by the
-// embedded engine.
+// The data-access layer against Firebird database files, opened by the
+// embedded engine and through a server.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "AdoTestSupport.h"
 #include "ado/Connection.h"
 #include "ado/Error.h"
 #include "ado/Recordset.h"
@@ -13,29 +14,29 @@
 namespace {
 
 using namespace ado;
+using ado_test::errorFrom;
 using testing_support::createFirebirdDatabase;
+using testing_support::FirebirdPath;
 using testing_support::freshTempFolder;
 
-std::string loginFor(const std::string& path, const std::string& password = "any;pw'x") {
-  return connections::FirebirdConnectionString(path, "SYSDBA", password);
-}
+using Firebird = testing_support::FirebirdPathTest;
 
-TEST(Firebird, OpensPathsHoldingSemicolonsQuotesAndBlanks) {
+TEST_P(Firebird, OpensPathsHoldingSemicolonsQuotesAndBlanks) {
   const std::string folder = freshTempFolder("fb a;b'c d");
   const std::string path = folder + "/shop db.fdb";
-  createFirebirdDatabase(path, {"CREATE TABLE t (a INTEGER)"});
+  createFirebirdDatabase(fb(), path, {"CREATE TABLE t (a INTEGER)"});
   Connection c;
-  c.Open(loginFor(path));
+  c.Open(fb().login(path));
   auto rs = c.Execute("SELECT COUNT(*) FROM RDB$DATABASE");
   EXPECT_EQ(rs->Fields()[0].Value(), Value(std::int64_t{1}));
 }
 
-TEST(Firebird, AWrongPathFailsWithTheEnginesMessage) {
+TEST_P(Firebird, AWrongPathFailsWithTheEnginesMessage) {
   const std::string folder = freshTempFolder("fb_missing");
   for (const std::string& path : {folder + "/nope.fdb", std::string()}) {
     Connection c;
     try {
-      c.Open(loginFor(path));
+      c.Open(fb().login(path));
       ADD_FAILURE() << "opened " << path;
     } catch (const Error& e) {
       EXPECT_EQ(e.kind(), Error::Kind::ConnectFailed);
@@ -44,18 +45,38 @@ TEST(Firebird, AWrongPathFailsWithTheEnginesMessage) {
   }
   Connection c;
   try {
-    c.Open(loginFor(folder + "/nope.fdb"));
+    c.Open(fb().login(folder + "/nope.fdb"));
   } catch (const Error& e) {
     EXPECT_NE(e.description().find("nope.fdb"), std::string::npos) << e.description();
   }
 }
 
-class FirebirdTypes : public ::testing::Test {
+// A server checks the password; the embedded engine opening a file takes any
+// (the process's own user decides).
+TEST_P(Firebird, OnlyAServerChecksThePassword) {
+  const std::string path = freshTempFolder("fb_password") + "/pw.fdb";
+  createFirebirdDatabase(fb(), path);
+  testing_support::FirebirdAccess wrong = fb();
+  wrong.password = "not;the'password";
+  Connection c;
+  if (GetParam() == FirebirdPath::File) {
+    c.Open(wrong.login(path));
+    EXPECT_TRUE(c.IsOpen());
+    return;
+  }
+  const Error e = errorFrom([&] { c.Open(wrong.login(path)); });
+  EXPECT_EQ(e.kind(), Error::Kind::ConnectFailed) << e.description();
+  EXPECT_NE(e.description().find("Your user name and password are not defined"), std::string::npos)
+      << e.description();
+  EXPECT_FALSE(c.IsOpen());
+}
+
+class FirebirdTypes : public testing_support::FirebirdPathTest {
  protected:
   void SetUp() override {
     path_ = freshTempFolder("fb_types") + "/types.fdb";
     createFirebirdDatabase(
-        path_,
+        fb(), path_,
         {"CREATE TABLE types_t (id INTEGER NOT NULL PRIMARY KEY, s SMALLINT, b BIGINT,"
          " n NUMERIC(18,4), d DECIMAL(7,2), small_n NUMERIC(4,1), g DOUBLE PRECISION, f FLOAT,"
          " v VARCHAR(20), c CHAR(5), w VARCHAR(10) CHARACTER SET WIN1252,"
@@ -70,12 +91,12 @@ class FirebirdTypes : public ::testing::Test {
   std::string path_;
 };
 
-TEST_F(FirebirdTypes, ValuesArriveExactly) {
+TEST_P(FirebirdTypes, ValuesArriveExactly) {
   for (int location : {adUseClient, adUseServer}) {
     SCOPED_TRACE(location == adUseClient ? "client cursor" : "server cursor");
     Connection c;
     c.CursorLocation = location;
-    c.Open(loginFor(path_));
+    c.Open(fb().login(path_));
     Recordset rs;
     rs.Open("SELECT * FROM \"TYPES_T\" ORDER BY id", c, adOpenStatic, adLockOptimistic);
     EXPECT_EQ(rs.RecordCount(), location == adUseClient ? 2 : -1);
@@ -114,10 +135,10 @@ TEST_F(FirebirdTypes, ValuesArriveExactly) {
   }
 }
 
-TEST_F(FirebirdTypes, FieldsDescribeTheirColumns) {
+TEST_P(FirebirdTypes, FieldsDescribeTheirColumns) {
   Connection c;
   c.CursorLocation = adUseClient;
-  c.Open(loginFor(path_));
+  c.Open(fb().login(path_));
   auto rs = c.Execute("SELECT * FROM types_t");
   const FieldCollection& f = rs->Fields();
   EXPECT_EQ(f.Item("N").Type(), adNumeric);
@@ -145,11 +166,11 @@ TEST_F(FirebirdTypes, FieldsDescribeTheirColumns) {
   EXPECT_EQ(f.Item("ID").native().table, "TYPES_T");
 }
 
-TEST(Firebird, LargeBlobsArriveWhole) {
+TEST_P(Firebird, LargeBlobsArriveWhole) {
   const std::string path = freshTempFolder("fb_blob") + "/blob.fdb";
-  createFirebirdDatabase(path, {"CREATE TABLE big (tx BLOB SUB_TYPE TEXT)"});
+  createFirebirdDatabase(fb(), path, {"CREATE TABLE big (tx BLOB SUB_TYPE TEXT)"});
   Connection c;
-  c.Open(loginFor(path));
+  c.Open(fb().login(path));
   // 200,000 characters built on the server, far beyond one blob segment: an
   // 8,000-character piece, then the blob from 25 of them (each step copies
   // the blob, so few, long steps).
@@ -168,13 +189,14 @@ TEST(Firebird, LargeBlobsArriveWhole) {
 // Short blobs are read as part of their row, long ones through the blob
 // calls: lengths on both sides of the bound, in text (UTF8, and NONE, whose
 // bytes pass unchanged) and in bytes, come back as they went in.
-TEST(Firebird, BlobsOfEveryLengthArriveExactly) {
+TEST_P(Firebird, BlobsOfEveryLengthArriveExactly) {
   const std::string path = freshTempFolder("fb_blob_lengths") + "/blobs.fdb";
-  createFirebirdDatabase(path, {"CREATE TABLE b (id INTEGER, tu BLOB SUB_TYPE TEXT CHARACTER SET"
-                                " UTF8, tw BLOB SUB_TYPE TEXT CHARACTER SET NONE,"
-                                " bb BLOB SUB_TYPE BINARY, v VARCHAR(4))"});
+  createFirebirdDatabase(fb(), path,
+                         {"CREATE TABLE b (id INTEGER, tu BLOB SUB_TYPE TEXT CHARACTER SET"
+                          " UTF8, tw BLOB SUB_TYPE TEXT CHARACTER SET NONE,"
+                          " bb BLOB SUB_TYPE BINARY, v VARCHAR(4))"});
   Connection c;
-  c.Open(loginFor(path));
+  c.Open(fb().login(path));
   std::vector<std::vector<Value>> rows;
   int id = 0;
   for (const size_t length : std::vector<size_t>{0, 1, 1023, 1024, 1025, 4096, 70000}) {
@@ -209,12 +231,12 @@ TEST(Firebird, BlobsOfEveryLengthArriveExactly) {
   }
 }
 
-TEST(Firebird, StatementsCommitAndRejectionsCarryTheEnginesMessage) {
+TEST_P(Firebird, StatementsCommitAndRejectionsCarryTheEnginesMessage) {
   const std::string path = freshTempFolder("fb_exec") + "/exec.fdb";
-  createFirebirdDatabase(path);
+  createFirebirdDatabase(fb(), path);
   {
     Connection c;
-    c.Open(loginFor(path));
+    c.Open(fb().login(path));
     EXPECT_FALSE(c.Execute("CREATE TABLE \"Mixed Case\" (a INTEGER)")->IsOpen());
     c.Execute("INSERT INTO \"Mixed Case\" VALUES (7)");
     try {
@@ -228,21 +250,22 @@ TEST(Firebird, StatementsCommitAndRejectionsCarryTheEnginesMessage) {
   }
   // A new connection sees what the first committed.
   Connection c;
-  c.Open(loginFor(path));
+  c.Open(fb().login(path));
   auto rs = c.Execute("SELECT a FROM \"Mixed Case\"");
   EXPECT_EQ(rs->Fields()[0].Value(), Value(std::int64_t{7}));
   rs->MoveNext();
   EXPECT_TRUE(rs->Eof());
 }
 
-TEST(Firebird, CatalogueListsEveryTableLikeObjectWithoutPadding) {
+TEST_P(Firebird, CatalogueListsEveryTableLikeObjectWithoutPadding) {
   const std::string path = freshTempFolder("fb_cat") + "/cat.fdb";
   createFirebirdDatabase(
-      path, {"CREATE TABLE orders (a INTEGER)", "CREATE TABLE \"lower case name\" (a INTEGER)",
-             "CREATE VIEW v_orders AS SELECT a FROM orders"});
+      fb(), path,
+      {"CREATE TABLE orders (a INTEGER)", "CREATE TABLE \"lower case name\" (a INTEGER)",
+       "CREATE VIEW v_orders AS SELECT a FROM orders"});
   Connection c;
   c.CursorLocation = adUseClient;
-  c.Open(loginFor(path));
+  c.Open(fb().login(path));
   auto rs = c.OpenSchema(adSchemaTables);
   std::map<std::string, std::string> types;
   for (; !rs->Eof(); rs->MoveNext()) {
@@ -258,5 +281,8 @@ TEST(Firebird, CatalogueListsEveryTableLikeObjectWithoutPadding) {
     EXPECT_TRUE(name.empty() || name.back() != ' ') << "padded: [" << name << "]";
   }
 }
+
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(Firebird);
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(FirebirdTypes);
 
 }  // namespace

@@ -12,6 +12,9 @@ using ado_test::rowsOf;
 using testing_support::createFirebirdDatabase;
 using testing_support::freshTempFolder;
 
+using FirebirdColumns = testing_support::FirebirdPathTest;
+using FirebirdText = testing_support::FirebirdPathTest;
+
 struct ColumnCase {
   const char* column;
   const char* typeName;
@@ -21,17 +24,18 @@ struct ColumnCase {
   int scale;
 };
 
-TEST(FirebirdColumns, EachNativeTypeHasItsAdoDescription) {
+TEST_P(FirebirdColumns, EachNativeTypeHasItsAdoDescription) {
   const std::string path = freshTempFolder("fb_columns") + "/columns.fdb";
   createFirebirdDatabase(
-      path, {"CREATE TABLE t (s SMALLINT, i INTEGER, b BIGINT, n4 NUMERIC(4,1), n5 NUMERIC(5,0),"
-             " n9 NUMERIC(9,2), n18 NUMERIC(18,4), d7 DECIMAL(7,2), f FLOAT, g DOUBLE PRECISION,"
-             " dt DATE, tm TIME, ts TIMESTAMP, bo BOOLEAN, cu CHAR(5), vu VARCHAR(10),"
-             " cf CHAR(4) CHARACTER SET UNICODE_FSS, vf VARCHAR(6) CHARACTER SET UNICODE_FSS,"
-             " cw CHAR(3) CHARACTER SET WIN1252, vw VARCHAR(10) CHARACTER SET WIN1252,"
-             " vn VARCHAR(4) CHARACTER SET NONE, co CHAR(4) CHARACTER SET OCTETS,"
-             " vo VARCHAR(8) CHARACTER SET OCTETS, tu BLOB SUB_TYPE TEXT,"
-             " tw BLOB SUB_TYPE TEXT CHARACTER SET WIN1251, bb BLOB SUB_TYPE BINARY)"});
+      fb(), path,
+      {"CREATE TABLE t (s SMALLINT, i INTEGER, b BIGINT, n4 NUMERIC(4,1), n5 NUMERIC(5,0),"
+       " n9 NUMERIC(9,2), n18 NUMERIC(18,4), d7 DECIMAL(7,2), f FLOAT, g DOUBLE PRECISION,"
+       " dt DATE, tm TIME, ts TIMESTAMP, bo BOOLEAN, cu CHAR(5), vu VARCHAR(10),"
+       " cf CHAR(4) CHARACTER SET UNICODE_FSS, vf VARCHAR(6) CHARACTER SET UNICODE_FSS,"
+       " cw CHAR(3) CHARACTER SET WIN1252, vw VARCHAR(10) CHARACTER SET WIN1252,"
+       " vn VARCHAR(4) CHARACTER SET NONE, co CHAR(4) CHARACTER SET OCTETS,"
+       " vo VARCHAR(8) CHARACTER SET OCTETS, tu BLOB SUB_TYPE TEXT,"
+       " tw BLOB SUB_TYPE TEXT CHARACTER SET WIN1251, bb BLOB SUB_TYPE BINARY)"});
   const ColumnCase cases[] = {
       {"S", "SMALLINT", adSmallInt, 2, 5, 0},
       {"I", "INTEGER", adInteger, 4, 10, 0},
@@ -63,7 +67,7 @@ TEST(FirebirdColumns, EachNativeTypeHasItsAdoDescription) {
       {"BB", "BLOB SUB_TYPE BINARY", adLongVarBinary, 2147483647, 255, 255},
   };
   Connection c;
-  c.Open(firebirdLogin(path));
+  c.Open(firebirdLogin(fb(), path));
   for (int location : {adUseClient, adUseServer}) {
     SCOPED_TRACE(location == adUseClient ? "client cursor" : "server cursor");
     c.CursorLocation = location;
@@ -93,10 +97,10 @@ TEST(FirebirdColumns, EachNativeTypeHasItsAdoDescription) {
   EXPECT_EQ(rs->Fields()[0].NumericScale(), 2);
 }
 
-TEST(FirebirdText, EveryCharacterSetArrivesAsUtf8) {
+TEST_P(FirebirdText, EveryCharacterSetArrivesAsUtf8) {
   const std::string path = freshTempFolder("fb_charsets") + "/charsets.fdb";
   createFirebirdDatabase(
-      path,
+      fb(), path,
       {"CREATE TABLE t (id INTEGER, w VARCHAR(10) CHARACTER SET WIN1252,"
        " r VARCHAR(10) CHARACTER SET WIN1251, d CHAR(2) CHARACTER SET DOS866,"
        " k VARCHAR(4) CHARACTER SET KOI8R, l CHAR(2) CHARACTER SET ISO8859_1,"
@@ -107,7 +111,7 @@ TEST(FirebirdText, EveryCharacterSetArrivesAsUtf8) {
        " _UTF8 x'C3A9', _NONE x'E9FF', _WIN1251 x'C6', _NONE x'E9')"});
   Connection c;
   c.CursorLocation = adUseClient;
-  c.Open(firebirdLogin(path));
+  c.Open(firebirdLogin(fb(), path));
   Recordset rs;
   rs.Open("SELECT * FROM t", c);
   const auto rows = rowsOf(rs);
@@ -129,5 +133,8 @@ TEST(FirebirdText, EveryCharacterSetArrivesAsUtf8) {
     EXPECT_EQ(rows[0][i], expected[i]) << rs.Fields()[static_cast<int>(i)].name();
   }
 }
+
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(FirebirdColumns);
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(FirebirdText);
 
 }  // namespace

@@ -13,10 +13,10 @@ using ado_test::rowsOf;
 using testing_support::createFirebirdDatabase;
 using testing_support::freshTempFolder;
 
-std::vector<std::vector<Value>> selectAll(const std::string& path, const std::string& sql) {
+std::vector<std::vector<Value>> selectAll(const std::string& login, const std::string& sql) {
   Connection c;
   c.CursorLocation = adUseClient;
-  c.Open(firebirdLogin(path));
+  c.Open(login);
   Recordset rs;
   rs.Open(sql, c);
   return rowsOf(rs);
@@ -40,23 +40,25 @@ std::string bytesWithNul(size_t n) {
   return s;
 }
 
-class FirebirdParameters : public ::testing::Test {
+class FirebirdParameters : public testing_support::FirebirdPathTest {
  protected:
   void SetUp() override {
     path_ = freshTempFolder("fb_params") + "/params.fdb";
     createFirebirdDatabase(
-        path_, {"CREATE TABLE t (id INTEGER, n BIGINT, sm SMALLINT, f FLOAT, g DOUBLE PRECISION,"
-                " de NUMERIC(18,4), bo BOOLEAN, d DATE, tm TIME, ts TIMESTAMP, vu VARCHAR(8191),"
-                " vw VARCHAR(20) CHARACTER SET WIN1252, vo VARCHAR(16) CHARACTER SET OCTETS,"
-                " tu BLOB SUB_TYPE TEXT, tw BLOB SUB_TYPE TEXT CHARACTER SET WIN1252,"
-                " bb BLOB SUB_TYPE BINARY, nn VARCHAR(5))"});
-    c_.Open(firebirdLogin(path_));
+        fb(), path_,
+        {"CREATE TABLE t (id INTEGER, n BIGINT, sm SMALLINT, f FLOAT, g DOUBLE PRECISION,"
+         " de NUMERIC(18,4), bo BOOLEAN, d DATE, tm TIME, ts TIMESTAMP, vu VARCHAR(8191),"
+         " vw VARCHAR(20) CHARACTER SET WIN1252, vo VARCHAR(16) CHARACTER SET OCTETS,"
+         " tu BLOB SUB_TYPE TEXT, tw BLOB SUB_TYPE TEXT CHARACTER SET WIN1252,"
+         " bb BLOB SUB_TYPE BINARY, nn VARCHAR(5))"});
+    c_.Open(login());
   }
+  std::string login() const { return firebirdLogin(fb(), path_); }
   std::string path_;
   Connection c_;
 };
 
-TEST_F(FirebirdParameters, EveryKindOfValueRoundTrips) {
+TEST_P(FirebirdParameters, EveryKindOfValueRoundTrips) {
   const std::string longText = accentedText(200 * 1024);  // over 200 KB
   const std::string fullVarchar = accentedText(8191);     // the column's every character
   const std::string blob = bytesWithNul(1 << 20);
@@ -83,7 +85,7 @@ TEST_F(FirebirdParameters, EveryKindOfValueRoundTrips) {
       "INSERT INTO t VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", values);
   EXPECT_FALSE(result->IsOpen());
 
-  const auto rows = selectAll(path_, "SELECT * FROM t");
+  const auto rows = selectAll(login(), "SELECT * FROM t");
   ASSERT_EQ(rows.size(), 1u);
   std::vector<Value> expected = values;
   expected[2] = std::int64_t{32767};
@@ -92,7 +94,7 @@ TEST_F(FirebirdParameters, EveryKindOfValueRoundTrips) {
   }
 }
 
-TEST_F(FirebirdParameters, TextAndBytesGoIntoColumnsOfEveryKind) {
+TEST_P(FirebirdParameters, TextAndBytesGoIntoColumnsOfEveryKind) {
   // Short and long text and bytes into VARCHAR, OCTETS and both kinds of blob.
   const std::string longBytes = bytesWithNul(100000);
   const std::string longText = accentedText(40000);
@@ -100,7 +102,7 @@ TEST_F(FirebirdParameters, TextAndBytesGoIntoColumnsOfEveryKind) {
              {Text{"abc"}, Text{"\xC3\xA9"}, Text{"text in a binary blob"}, Bytes{"caf\xE9"}});
   c_.Execute("INSERT INTO t (id, tu, bb) VALUES (2, ?, ?)", {Text{longText}, Bytes{longBytes}});
   c_.Execute("INSERT INTO t (id, vu) VALUES (3, ?)", {Bytes{"caf\xC3\xA9"}});
-  const auto rows = selectAll(path_, "SELECT vo, tu, bb, tw, vu FROM t ORDER BY id");
+  const auto rows = selectAll(login(), "SELECT vo, tu, bb, tw, vu FROM t ORDER BY id");
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][0], Value(Bytes{"abc"}));
   EXPECT_EQ(rows[0][1], Value(Text{"\xC3\xA9"}));
@@ -111,7 +113,7 @@ TEST_F(FirebirdParameters, TextAndBytesGoIntoColumnsOfEveryKind) {
   EXPECT_EQ(rows[2][4], Value(Text{"caf\xC3\xA9"}));
 }
 
-TEST_F(FirebirdParameters, ValuesAColumnCannotHoldAreRefusedWithTheEnginesWords) {
+TEST_P(FirebirdParameters, ValuesAColumnCannotHoldAreRefusedWithTheEnginesWords) {
   struct Case {
     const char* sql;
     Value value;
@@ -139,13 +141,13 @@ TEST_F(FirebirdParameters, ValuesAColumnCannotHoldAreRefusedWithTheEnginesWords)
     EXPECT_NE(e.description().find(k.words), std::string::npos)
         << k.sql << " " << toText(k.value).substr(0, 20) << ": " << e.description();
   }
-  EXPECT_TRUE(selectAll(path_, "SELECT * FROM t").empty());
+  EXPECT_TRUE(selectAll(login(), "SELECT * FROM t").empty());
   // Midnight is no time of day a DATE column loses; a text column keeps
   // every digit of a time.
   c_.Execute("INSERT INTO t (d, vu) VALUES (?, ?)",
              {DateTime{{2021, 8, 31}, {}}, DateTime{{2021, 8, 31}, {false, 1, 2, 3, 123456}}});
   EXPECT_EQ(
-      selectAll(path_, "SELECT d, vu FROM t"),
+      selectAll(login(), "SELECT d, vu FROM t"),
       (std::vector<std::vector<Value>>{{Date{2021, 8, 31}, Text{"2021-08-31 01:02:03.123456"}}}));
 
   const Error count = errorFrom([&] {
@@ -154,7 +156,7 @@ TEST_F(FirebirdParameters, ValuesAColumnCannotHoldAreRefusedWithTheEnginesWords)
   EXPECT_EQ(count.kind(), Error::Kind::Usage) << count.description();
 }
 
-TEST_F(FirebirdParameters, QueriesTakeParametersAndCountWithThem) {
+TEST_P(FirebirdParameters, QueriesTakeParametersAndCountWithThem) {
   for (int id = 1; id <= 4; ++id) {
     c_.Execute("INSERT INTO t (id, nn) VALUES (?, ?)",
                {std::int64_t{id}, Text{id == 2 || id == 3 ? "b" : "a"}});
@@ -176,31 +178,32 @@ TEST_F(FirebirdParameters, QueriesTakeParametersAndCountWithThem) {
 // A statement run again (once per row, say) is prepared once; it takes values
 // of other kinds the next time, and does not keep its table from being
 // dropped and made anew.
-TEST_F(FirebirdParameters, AStatementRunAgainTakesNewValuesAndLetsItsTableChange) {
+TEST_P(FirebirdParameters, AStatementRunAgainTakesNewValuesAndLetsItsTableChange) {
   const std::string insert = "INSERT INTO t (nn) VALUES (?)";
   for (const Value& v : {Value(Text{"a"}), Value(std::int64_t{2}), Value(Null{}),
                          Value(Decimal{"3.5"}), Value(Bytes{"b"})}) {
     c_.Execute(insert, {v});
   }
-  EXPECT_EQ(selectAll(path_, "SELECT COALESCE(nn, '-') FROM t ORDER BY 1"),
+  EXPECT_EQ(selectAll(login(), "SELECT COALESCE(nn, '-') FROM t ORDER BY 1"),
             (std::vector<std::vector<Value>>{
                 {Text{"-"}}, {Text{"2"}}, {Text{"3.5"}}, {Text{"a"}}, {Text{"b"}}}));
   c_.Execute("DROP TABLE t");
   c_.Execute("CREATE TABLE t (id INTEGER DEFAULT 7, nn VARCHAR(10))");
   c_.Execute(insert, {Text{"after"}});
-  EXPECT_EQ(selectAll(path_, "SELECT id, nn FROM t"),
+  EXPECT_EQ(selectAll(login(), "SELECT id, nn FROM t"),
             (std::vector<std::vector<Value>>{{std::int64_t{7}, Text{"after"}}}));
 }
 
-class FirebirdTransactions : public ::testing::Test {
+class FirebirdTransactions : public testing_support::FirebirdPathTest {
  protected:
   void SetUp() override {
     path_ = freshTempFolder("fb_tx") + "/tx.fdb";
-    createFirebirdDatabase(path_, {"CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY)"});
+    createFirebirdDatabase(fb(), path_, {"CREATE TABLE t (id INTEGER NOT NULL PRIMARY KEY)"});
   }
   std::vector<std::vector<Value>> ids() const {
-    return selectAll(path_, "SELECT id FROM t ORDER BY id");
+    return selectAll(login(), "SELECT id FROM t ORDER BY id");
   }
+  std::string login() const { return firebirdLogin(fb(), path_); }
   static std::vector<std::vector<Value>> idList(std::initializer_list<std::int64_t> ids) {
     std::vector<std::vector<Value>> out;
     for (std::int64_t id : ids) {
@@ -211,9 +214,9 @@ class FirebirdTransactions : public ::testing::Test {
   std::string path_;
 };
 
-TEST_F(FirebirdTransactions, ARefusedStatementUndoesOnlyItself) {
+TEST_P(FirebirdTransactions, ARefusedStatementUndoesOnlyItself) {
   Connection c;
-  c.Open(firebirdLogin(path_));
+  c.Open(login());
   c.BeginTrans();
   c.Execute("INSERT INTO t VALUES (?)", {std::int64_t{1}});
   // Inserts 2, then fails on 1: the statement's own savepoint takes 2 back.
@@ -228,9 +231,9 @@ TEST_F(FirebirdTransactions, ARefusedStatementUndoesOnlyItself) {
   EXPECT_EQ(ids(), idList({1, 3}));
 }
 
-TEST_F(FirebirdTransactions, RollbackUndoesAndStatementsCommitOnTheirOwnAgain) {
+TEST_P(FirebirdTransactions, RollbackUndoesAndStatementsCommitOnTheirOwnAgain) {
   Connection c;
-  c.Open(firebirdLogin(path_));
+  c.Open(login());
   c.BeginTrans();
   c.Execute("INSERT INTO t VALUES (1)");
   c.RollbackTrans();
@@ -239,10 +242,10 @@ TEST_F(FirebirdTransactions, RollbackUndoesAndStatementsCommitOnTheirOwnAgain) {
   EXPECT_EQ(ids(), idList({2}));
 }
 
-TEST_F(FirebirdTransactions, QueriesInsideSeeAndCountTheTransactionsRows) {
+TEST_P(FirebirdTransactions, QueriesInsideSeeAndCountTheTransactionsRows) {
   Connection c;
   c.CursorLocation = adUseClient;
-  c.Open(firebirdLogin(path_));
+  c.Open(login());
   c.BeginTrans();
   c.Execute("INSERT INTO t VALUES (1)");
   c.Execute("INSERT INTO t VALUES (2)");
@@ -257,22 +260,25 @@ TEST_F(FirebirdTransactions, QueriesInsideSeeAndCountTheTransactionsRows) {
   EXPECT_EQ(ids(), idList({1, 2, 3}));
 }
 
-TEST_F(FirebirdTransactions, ClosingTheConnectionRollsBack) {
+TEST_P(FirebirdTransactions, ClosingTheConnectionRollsBack) {
   Connection c;
-  c.Open(firebirdLogin(path_));
+  c.Open(login());
   c.BeginTrans();
   c.Execute("INSERT INTO t VALUES (1)");
   c.Close();
   EXPECT_TRUE(ids().empty());
 }
 
-TEST_F(FirebirdTransactions, TransactionsDoNotNestAndNeedBeginning) {
+TEST_P(FirebirdTransactions, TransactionsDoNotNestAndNeedBeginning) {
   Connection c;
-  c.Open(firebirdLogin(path_));
+  c.Open(login());
   EXPECT_EQ(errorFrom([&] { c.CommitTrans(); }).kind(), Error::Kind::Usage);
   EXPECT_EQ(errorFrom([&] { c.RollbackTrans(); }).kind(), Error::Kind::Usage);
   c.BeginTrans();
   EXPECT_EQ(errorFrom([&] { c.BeginTrans(); }).kind(), Error::Kind::Usage);
 }
+
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(FirebirdParameters);
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(FirebirdTransactions);
 
 }  // namespace

@@ -27,25 +27,41 @@ QStringList items(const app::TableList& list) {
   return out;
 }
 
-TEST(Checks, TellWhetherEachLoginWorksWithoutShowingAnything) {
+TEST(Checks, TellWhetherAMySqlLoginWorksWithoutShowingAnything) {
   testing_support::ScriptedDialogs dialogs;
   const auto s = testing_support::mysqlServer();
-  const std::string fbPath = testing_support::freshTempFolder("checks") + "/ok.fdb";
-  testing_support::createFirebirdDatabase(fbPath);
-
   FixedLogins logins;
   logins.mysql = testMySqlLogin(s.database);
-  logins.firebird = testFirebirdLogin(fbPath);
   EXPECT_TRUE(MySqlCanConnect(logins));
-  EXPECT_TRUE(FirebirdCanConnect(logins));
-
   logins.mysql = connections::MySqlConnectionString(s.host, s.user, "wrong", s.database, s.port);
-  logins.firebird = testFirebirdLogin(fbPath + ".missing");
   EXPECT_FALSE(MySqlCanConnect(logins));
-  EXPECT_FALSE(FirebirdCanConnect(logins));
   logins.mysql =
       connections::MySqlConnectionString(s.host, s.user, s.password, s.database, s.closedPort);
   EXPECT_FALSE(MySqlCanConnect(logins));
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+using FirebirdChecks = testing_support::FirebirdPathTest;
+
+TEST_P(FirebirdChecks, TellWhetherAFirebirdLoginWorksWithoutShowingAnything) {
+  testing_support::ScriptedDialogs dialogs;
+  const std::string fbPath = testing_support::freshTempFolder("checks") + "/ok.fdb";
+  testing_support::createFirebirdDatabase(fb(), fbPath);
+  FixedLogins logins;
+  logins.firebird = testFirebirdLogin(fb(), fbPath);
+  EXPECT_TRUE(FirebirdCanConnect(logins));
+  logins.firebird = testFirebirdLogin(fb(), fbPath + ".missing");
+  EXPECT_FALSE(FirebirdCanConnect(logins));
+  if (GetParam() == testing_support::FirebirdPath::Server) {
+    testing_support::FirebirdAccess wrong = fb();
+    wrong.password = "wrong";
+    logins.firebird = testFirebirdLogin(wrong, fbPath);
+    EXPECT_FALSE(FirebirdCanConnect(logins)) << "the server checks the password";
+    wrong = fb();
+    wrong.port = testing_support::firebirdServer().closedPort;
+    logins.firebird = testFirebirdLogin(wrong, fbPath);
+    EXPECT_FALSE(FirebirdCanConnect(logins)) << "no server listens there";
+  }
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -83,14 +99,17 @@ TEST(MySqlCatalogue, EmptyDatabaseAndFailuresBeforeOpening) {
   EXPECT_EQ(items(list), QStringList{"old"});
 }
 
-TEST(FirebirdCatalogue, LeavesOutNamesWhoseFourthCharacterIsDollar) {
+using FirebirdCatalogue = testing_support::FirebirdPathTest;
+
+TEST_P(FirebirdCatalogue, LeavesOutNamesWhoseFourthCharacterIsDollar) {
   const std::string path = testing_support::freshTempFolder("fb_catalogue") + "/cat.fdb";
   testing_support::createFirebirdDatabase(
-      path, {"CREATE TABLE \"ABC$\" (a INTEGER)", "CREATE TABLE \"A$B\" (a INTEGER)",
-             "CREATE TABLE \"ORDERS$\" (a INTEGER)", "CREATE TABLE AB (a INTEGER)",
-             "CREATE TABLE \"order lines\" (a INTEGER)", "CREATE VIEW V_AB AS SELECT a FROM AB"});
+      fb(), path,
+      {"CREATE TABLE \"ABC$\" (a INTEGER)", "CREATE TABLE \"A$B\" (a INTEGER)",
+       "CREATE TABLE \"ORDERS$\" (a INTEGER)", "CREATE TABLE AB (a INTEGER)",
+       "CREATE TABLE \"order lines\" (a INTEGER)", "CREATE VIEW V_AB AS SELECT a FROM AB"});
   FixedLogins logins;
-  logins.firebird = testFirebirdLogin(path);
+  logins.firebird = testFirebirdLogin(fb(), path);
   transfer::ListBox list;
   list.AddItem("old");
   FillFirebirdTableList(logins, list);
@@ -100,19 +119,22 @@ TEST(FirebirdCatalogue, LeavesOutNamesWhoseFourthCharacterIsDollar) {
   EXPECT_EQ(list.ListCount(), 5);
 }
 
-TEST(FirebirdCatalogue, DatabaseWithOnlySystemTablesGivesAnEmptyList) {
+TEST_P(FirebirdCatalogue, DatabaseWithOnlySystemTablesGivesAnEmptyList) {
   const std::string path = testing_support::freshTempFolder("fb_catalogue_empty") + "/e.fdb";
-  testing_support::createFirebirdDatabase(path);
+  testing_support::createFirebirdDatabase(fb(), path);
   FixedLogins logins;
-  logins.firebird = testFirebirdLogin(path);
+  logins.firebird = testFirebirdLogin(fb(), path);
   transfer::ListBox list;
   FillFirebirdTableList(logins, list);
   EXPECT_EQ(list.ListCount(), 0);
 
   list.AddItem("old");
-  logins.firebird = testFirebirdLogin(path + ".missing");
+  logins.firebird = testFirebirdLogin(fb(), path + ".missing");
   EXPECT_THROW(FillFirebirdTableList(logins, list), ado::Error);
   EXPECT_EQ(items(list), QStringList{"old"});
 }
+
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(FirebirdChecks);
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(FirebirdCatalogue);
 
 }  // namespace

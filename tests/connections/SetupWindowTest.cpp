@@ -13,8 +13,8 @@
 #include "app/Identity.h"
 #include "app/Pointer.h"
 #include "app/ProgramFolder.h"
-#include "program/WindowFlow.h"
 #include "connections/SetupWindow.h"
+#include "program/WindowFlow.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TabOrder.h"
 #include "support/TestServers.h"
@@ -57,29 +57,48 @@ class SetupWindow : public ::testing::Test {
   std::vector<int> pointers;
 };
 
-TEST_F(SetupWindow, FirebirdTestSaysWhetherTheDatabaseOpens) {
-  const std::string path = testing_support::freshTempFolder("setup_fb") + "/login.fdb";
-  testing_support::createFirebirdDatabase(path);
-  form.Text1->setText(q(path));
-  form.Text7->setText(QStringLiteral("SYSDBA"));
-  form.Text2->setText(QStringLiteral("p;w'd"));
-  form.PushButton3->click();
-  form.Text1->setText(q(path + ".missing"));
-  form.PushButton3->click();
+class SetupWindowFirebird : public SetupWindow,
+                            public ::testing::WithParamInterface<testing_support::FirebirdPath> {};
 
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Connection successful."));
-  EXPECT_EQ(dialogs.messages[1].text, QStringLiteral("Could not connect."));
-  for (const auto& m : dialogs.messages) {
+TEST_P(SetupWindowFirebird, TestButtonSaysWhetherTheDatabaseOpens) {
+  const testing_support::FirebirdAccess fb = GetParam();
+  const bool server = GetParam() == testing_support::FirebirdPath::Server;
+  const std::string path = testing_support::freshTempFolder("setup_fb") + "/login.fdb";
+  testing_support::createFirebirdDatabase(fb, path);
+  const struct {
+    std::string database, password;
+    QString answer;
+  } cases[] = {
+      {fb.database(path), fb.password, "Connection successful."},
+      {fb.database(path + ".missing"), fb.password, "Could not connect."},
+      // The embedded engine opening a file takes any password; a server
+      // checks it.
+      {fb.database(path), "p;w'd", server ? "Could not connect." : "Connection successful."},
+  };
+  for (const auto& c : cases) {
+    form.Text1->setText(q(c.database));
+    form.Text7->setText(q(fb.user));
+    form.Text2->setText(q(c.password));
+    form.PushButton3->click();
+  }
+
+  ASSERT_EQ(dialogs.messages.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& m = dialogs.messages[i];
+    EXPECT_EQ(m.text, cases[i].answer) << "case " << i;
     EXPECT_EQ(m.title, QStringLiteral("Quillfen"));
     EXPECT_EQ(m.buttons, app::Buttons::Ok);
     EXPECT_EQ(m.icon, app::Icon::None);
   }
-  // Both answers are shown under the busy pointer; the default returns after.
-  EXPECT_EQ(pointers, (std::vector<int>{app::kBusyPointer, app::kBusyPointer}));
+  // Every answer is shown under the busy pointer; the default returns after.
+  EXPECT_EQ(pointers, std::vector<int>(std::size(cases), app::kBusyPointer));
   EXPECT_EQ(form.MousePointer(), app::kDefaultPointer);
 }
 
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(SetupWindowFirebird);
+
+// The sample database is a file beside the program, which the button fills in
+// as a plain path: it is opened directly, never through a server.
 TEST_F(SetupWindow, SampleDatabaseButtonFillsALoginThatWorks) {
   form.Text7->setText(QStringLiteral("someone"));
   form.Text2->setText(QStringLiteral("typed"));

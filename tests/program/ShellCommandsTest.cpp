@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -29,21 +30,29 @@ struct Outcome {
   QString err;
 };
 
-class ShellCommands : public ::testing::Test {
+// A settings folder of the test's own holding working logins for a MySQL
+// database and a Firebird database file of its own, reached on the path
+// firebird() says.
+class ShellCommandBase : public ::testing::Test {
  protected:
+  virtual FirebirdAccess firebird() const { return FirebirdPath::File; }
+
   void SetUp() override {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test->name();  // "Name" or "Name/File"
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string tag = std::to_string(std::hash<std::string>{}(name) % 100000);
     config_ = QString::fromStdString(freshTempFolder("copy_config_" + name));
     workingFolder_ = QString::fromStdString(freshTempFolder("copy_cwd_" + name));
     qputenv("XDG_CONFIG_HOME", config_.toUtf8());
-    database_ = "copy_" + name.substr(0, 40);
+    database_ = "copy_" + name.substr(0, 40) + "_" + tag;
     mysqlExec("DROP DATABASE IF EXISTS `" + database_ + "`; CREATE DATABASE `" + database_ + "`;");
     firebird_ = freshTempFolder("copy_fb_" + name) + "/target.fdb";
-    createFirebirdDatabase(firebird_);
+    createFirebirdDatabase(firebird(), firebird_);
     const auto s = mysqlServer();
-    store(connections::kFirebirdDatabaseKey, firebird_);
-    store(connections::kFirebirdUserKey, "SYSDBA");
-    store(connections::kFirebirdPasswordKey, "masterkey");
+    store(connections::kFirebirdDatabaseKey, firebird().database(firebird_));
+    store(connections::kFirebirdUserKey, firebird().user);
+    store(connections::kFirebirdPasswordKey, firebird().password);
     store(connections::kMyServerKey, s.host);
     store(connections::kMyPortKey, s.port);
     store(connections::kMyUserKey, s.user);
@@ -84,7 +93,7 @@ class ShellCommands : public ::testing::Test {
     return std::stoll(
         ado::toText(readTable(login, "SELECT COUNT(*) FROM " + table).rows.at(0).at(0)));
   }
-  std::string firebirdLogin() const { return testFirebirdLogin(firebird_); }
+  std::string firebirdLogin() const { return testFirebirdLogin(firebird(), firebird_); }
   std::string mysqlLogin() const { return testMySqlLogin(database_); }
 
   QString config_;
@@ -93,7 +102,15 @@ class ShellCommands : public ::testing::Test {
   std::string firebird_;
 };
 
-TEST_F(ShellCommands, UsageErrorsAndHelp) {
+// Commands that reach Firebird run on each path.
+class ShellCommands : public ShellCommandBase, public ::testing::WithParamInterface<FirebirdPath> {
+ protected:
+  FirebirdAccess firebird() const override { return GetParam(); }
+};
+
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(ShellCommands);
+
+TEST_P(ShellCommands, UsageErrorsAndHelp) {
   const Outcome help = quillfen({"copy", "--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(help.out.contains("quillfen copy --to-firebird [--overwrite] [TABLE ...]"));
@@ -114,16 +131,39 @@ TEST_F(ShellCommands, UsageErrorsAndHelp) {
   EXPECT_EQ(rows(firebirdLogin(), "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0"), 0);
 }
 
-TEST_F(ShellCommands, ALoginThatCannotBeOpenedEndsWithStatusTwo) {
-  store(connections::kMyPasswordKey, "wrong");
-  const Outcome r = quillfen({"copy", "--to-firebird"});
-  EXPECT_EQ(r.status, 2);
-  EXPECT_TRUE(r.err.contains("the saved MySQL login cannot be opened: Access denied"))
-      << r.err.toStdString();
-  EXPECT_FALSE(r.err.contains("wrong")) << "no password is shown";
+TEST_P(ShellCommands, ALoginThatCannotBeOpenedEndsWithStatusTwo) {
+  struct Case {
+    const char* key;
+    std::string value;
+    const char* what;
+  };
+  std::vector<Case> cases = {
+      {connections::kMyPasswordKey, "wrong",
+       "the saved MySQL login cannot be opened: Access denied"},
+      {connections::kFirebirdDatabaseKey, firebird().database(firebird_ + ".missing"),
+       "the saved Firebird login cannot be opened"},
+  };
+  if (GetParam() == FirebirdPath::Server) {
+    cases.push_back({connections::kFirebirdPasswordKey, "wrong",
+                     "the saved Firebird login cannot be opened: Your user name and password "
+                     "are not defined"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString kept = app::GetSetting(QStringLiteral("Tarnwick"), QStringLiteral("Quillfen"),
+                                         QString::fromLatin1(c.key), QString());
+    store(c.key, c.value);
+    for (const char* direction : {"--to-firebird", "--to-mysql"}) {
+      const Outcome r = quillfen({"copy", direction});
+      EXPECT_EQ(r.status, 2) << direction << ": " << r.err.toStdString();
+      EXPECT_TRUE(r.err.contains(c.what)) << direction << ": " << r.err.toStdString();
+      EXPECT_FALSE(r.err.contains("wrong")) << "no password is shown";
+    }
+    store(c.key, kept.toStdString());
+  }
 }
 
-TEST_F(ShellCommands, CopiesEveryTableReportsRejectedRowsAndSumsUp) {
+TEST_P(ShellCommands, CopiesEveryTableReportsRejectedRowsAndSumsUp) {
   mysql(
       "CREATE TABLE good (id INT, name VARCHAR(20));"
       "INSERT INTO good VALUES (1, 'a'), (2, 'b'), (3, NULL);"
@@ -158,7 +198,7 @@ TEST_F(ShellCommands, CopiesEveryTableReportsRejectedRowsAndSumsUp) {
   EXPECT_EQ(rows(firebirdLogin(), "\"good\""), 4);
 }
 
-TEST_F(ShellCommands, ATerminalSeesTheProgressOfTheTableBeingCopied) {
+TEST_P(ShellCommands, ATerminalSeesTheProgressOfTheTableBeingCopied) {
   mysql("CREATE TABLE t (id INT); INSERT INTO t VALUES (1), (2), (3);");
   // `script` gives the program a terminal for its standard error.
   const QString command =
@@ -171,12 +211,12 @@ TEST_F(ShellCommands, ATerminalSeesTheProgressOfTheTableBeingCopied) {
   EXPECT_FALSE(piped.err.contains("rows/s")) << "no progress line when it is not a terminal";
 }
 
-TEST_F(ShellCommands, CopiesFirebirdTablesIntoMySql) {
+TEST_P(ShellCommands, CopiesFirebirdTablesIntoMySql) {
   createFirebirdDatabase(
-      firebird_ + ".src.fdb",
+      firebird(), firebird_ + ".src.fdb",
       {"CREATE TABLE PEOPLE (ID INTEGER, NAME VARCHAR(20))", "INSERT INTO PEOPLE VALUES (1, 'Zoë')",
        "INSERT INTO PEOPLE VALUES (2, '')"});
-  store(connections::kFirebirdDatabaseKey, firebird_ + ".src.fdb");
+  store(connections::kFirebirdDatabaseKey, firebird().database(firebird_ + ".src.fdb"));
   const Outcome r = quillfen({"copy", "--to-mysql", "PEOPLE"});
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.startsWith("PEOPLE: 2 read, 2 written, 0 rejected")) << r.out.toStdString();
@@ -190,12 +230,13 @@ TEST_F(ShellCommands, CopiesFirebirdTablesIntoMySql) {
 
 namespace {
 
-TEST_F(ShellCommands, DropAndRenameOnEitherSide) {
+TEST_P(ShellCommands, DropAndRenameOnEitherSide) {
   mysql(
       "CREATE TABLE a (x INT); CREATE TABLE b (x INT); CREATE TABLE c (x INT);"
       "INSERT INTO c VALUES (7);");
-  firebirdExec(firebird_, {"CREATE TABLE T1 (X INTEGER)", "CREATE TABLE \"t 2\" (X INTEGER)",
-                           "INSERT INTO \"t 2\" VALUES (5)"});
+  firebirdExec(firebird(), firebird_,
+               {"CREATE TABLE T1 (X INTEGER)", "CREATE TABLE \"t 2\" (X INTEGER)",
+                "INSERT INTO \"t 2\" VALUES (5)"});
 
   const Outcome dropped = quillfen({"drop", "--mysql", "a", "b"});
   EXPECT_EQ(dropped.status, 0) << dropped.err.toStdString();
@@ -247,12 +288,13 @@ bool eventually(const std::function<bool()>& condition, int ms) {
   return true;
 }
 
-TEST_F(ShellCommands, CtrlCAndKillStopACopyThatKeepsWhatItSent) {
-  // The Firebird file is the program's alone while it runs (one embedded
-  // engine per file): the rows are watched arriving in MySQL.
-  firebirdExec(firebird_, {"CREATE TABLE BIG (ID INTEGER, V VARCHAR(40))",
-                           "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 400000) DO"
-                           " BEGIN I = I + 1; INSERT INTO BIG VALUES (:I, 'row ' || :I); END END"});
+TEST_P(ShellCommands, CtrlCAndKillStopACopyThatKeepsWhatItSent) {
+  // The rows are watched arriving in MySQL: a Firebird file opened directly
+  // is the program's alone while it runs.
+  firebirdExec(firebird(), firebird_,
+               {"CREATE TABLE BIG (ID INTEGER, V VARCHAR(40))",
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 400000) DO"
+                " BEGIN I = I + 1; INSERT INTO BIG VALUES (:I, 'row ' || :I); END END"});
   for (const int signal : {SIGINT, SIGTERM}) {
     mysql("DROP TABLE IF EXISTS BIG;");
     QProcess p;
@@ -291,7 +333,7 @@ TEST_F(ShellCommands, CtrlCAndKillStopACopyThatKeepsWhatItSent) {
   }
 }
 
-TEST_F(ShellCommands, CtrlCAndKillEndTheWindowsAsClosingThemDoes) {
+TEST_P(ShellCommands, CtrlCAndKillEndTheWindowsAsClosingThemDoes) {
   for (const int signal : {SIGINT, SIGTERM}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -314,9 +356,13 @@ TEST_F(ShellCommands, CtrlCAndKillEndTheWindowsAsClosingThemDoes) {
 
 namespace {
 
-TEST_F(ShellCommands, NoPasswordShowsInAnyOutputOrFile) {
-  const std::string firebirdSecret = "fb-secret-7331";
-  store(connections::kFirebirdPasswordKey, firebirdSecret);
+TEST_P(ShellCommands, NoPasswordShowsInAnyOutputOrFile) {
+  // A server needs its own password; the embedded engine takes any.
+  std::string firebirdSecret = firebird().password;
+  if (GetParam() == FirebirdPath::File) {
+    firebirdSecret = "fb-secret-7331";
+    store(connections::kFirebirdPasswordKey, firebirdSecret);
+  }
   const std::string mysqlSecret = mysqlServer().password;
   mysql("CREATE TABLE t (id INT, at TIME); INSERT INTO t VALUES (1, '10:00:00'), (2, '30:00:00');");
   std::vector<Outcome> runs;
@@ -346,7 +392,8 @@ TEST_F(ShellCommands, NoPasswordShowsInAnyOutputOrFile) {
 
 namespace {
 
-TEST_F(ShellCommands, ASettingsFileThatCannotBeReadEndsWithStatusTwoAndSaysWhy) {
+// No login can be read here, so none is tried: the Firebird path is moot.
+TEST_F(ShellCommandBase, ASettingsFileThatCannotBeReadEndsWithStatusTwoAndSaysWhy) {
   mysql("CREATE TABLE t (a INT); INSERT INTO t VALUES (1);");
   const QString file = QDir(config_).filePath("Tarnwick.conf");
   struct Case {

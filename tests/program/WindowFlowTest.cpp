@@ -77,6 +77,14 @@ class WindowFlow : public ::testing::Test {
     app::SetEndProgramForTesting([] { QApplication::exit(0); });
   }
 
+  ScriptedDialogs dialogs;
+  int ended = 0;
+};
+
+// The flow with logins that reach both servers, on each Firebird path.
+class WindowFlowWithLogins : public WindowFlow,
+                             public ::testing::WithParamInterface<testing_support::FirebirdPath> {
+ protected:
   // Stores a pair of working logins: a MariaDB database with two tables and a
   // Firebird database with two tables.
   void storeWorkingLogins() {
@@ -85,21 +93,22 @@ class WindowFlow : public ::testing::Test {
         "CREATE TABLE flow_db.customers (a INT); CREATE TABLE flow_db.Orders (a INT);");
     const std::string fb = testing_support::freshTempFolder("flow_fb") + "/flow.fdb";
     testing_support::createFirebirdDatabase(
-        fb, {"CREATE TABLE PRODUCTS (a INTEGER)", "CREATE TABLE \"stock\" (a INTEGER)"});
+        firebird(), fb,
+        {"CREATE TABLE PRODUCTS (a INTEGER)", "CREATE TABLE \"stock\" (a INTEGER)"});
     const auto s = testing_support::mysqlServer();
-    store(connections::kFirebirdDatabaseKey, fb);
-    store(connections::kFirebirdUserKey, "SYSDBA");
-    store(connections::kFirebirdPasswordKey, "x");
+    store(connections::kFirebirdDatabaseKey, firebird().database(fb));
+    store(connections::kFirebirdUserKey, firebird().user);
+    store(connections::kFirebirdPasswordKey, firebird().password);
     store(connections::kMyServerKey, s.host);
     store(connections::kMyPortKey, s.port);
     store(connections::kMyUserKey, s.user);
     store(connections::kMyPasswordKey, s.password);
     store(connections::kMyDatabaseKey, "flow_db");
   }
-
-  ScriptedDialogs dialogs;
-  int ended = 0;
+  testing_support::FirebirdAccess firebird() const { return GetParam(); }
 };
+
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(WindowFlowWithLogins);
 
 TEST_F(WindowFlow, FirstStartWithAnEmptyStoreShowsTheSetupWindowWithDefaults) {
   ShowCounter setupShown("setupWindow");
@@ -127,7 +136,7 @@ TEST_F(WindowFlow, FirstStartWithAnEmptyStoreShowsTheSetupWindowWithDefaults) {
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Quillfen"));
 }
 
-TEST_F(WindowFlow, WorkingLoginsStartInTheTransferWindowAndBackThenNextRefills) {
+TEST_P(WindowFlowWithLogins, WorkingLoginsStartInTheTransferWindowAndBackThenNextRefills) {
   storeWorkingLogins();
   ShowCounter setupShown("setupWindow");
   program::WindowFlow flow;
@@ -160,9 +169,9 @@ TEST_F(WindowFlow, WorkingLoginsStartInTheTransferWindowAndBackThenNextRefills) 
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(WindowFlow, AFirebirdLoginThatFailsKeepsTheSetupWindowQuietly) {
+TEST_P(WindowFlowWithLogins, AFirebirdLoginThatFailsKeepsTheSetupWindowQuietly) {
   storeWorkingLogins();
-  store(connections::kFirebirdDatabaseKey, "/no/such/folder/x.fdb");
+  store(connections::kFirebirdDatabaseKey, firebird().database("/no/such/folder/x.fdb"));
   program::WindowFlow flow;
   flow.Start();
   EXPECT_TRUE(flow.SetupWindow().isVisible());
@@ -173,7 +182,7 @@ TEST_F(WindowFlow, AFirebirdLoginThatFailsKeepsTheSetupWindowQuietly) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
-TEST_F(WindowFlow, AFailingCatalogueIsReportedAtItsStepOfNext) {
+TEST_P(WindowFlowWithLogins, AFailingCatalogueIsReportedAtItsStepOfNext) {
   storeWorkingLogins();
   // The server lets the login in without a database, but cannot list tables.
   store(connections::kMyDatabaseKey, "");
@@ -207,7 +216,7 @@ TEST_F(WindowFlow, WithoutTheCursorFileButtonsShowNoHandAndNothingIsReported) {
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
 }
 
-TEST_F(WindowFlow, AFailingStepOfEitherLoadIsReportedAndTheLoadGoesOn) {
+TEST_P(WindowFlowWithLogins, AFailingStepOfEitherLoadIsReportedAndTheLoadGoesOn) {
   storeWorkingLogins();
   // A cursor file that is no picture.
   const QString folder = q(testing_support::freshTempFolder("broken_cursor"));
@@ -231,7 +240,7 @@ TEST_F(WindowFlow, AFailingStepOfEitherLoadIsReportedAndTheLoadGoesOn) {
   EXPECT_EQ(flow.TransferWindowIfLoaded()->List1->ListCount(), 2);
 }
 
-TEST_F(WindowFlow, ClosingEitherMainWindowEndsTheProgram) {
+TEST_P(WindowFlowWithLogins, ClosingEitherMainWindowEndsTheProgram) {
   storeWorkingLogins();
   program::WindowFlow flow;
   flow.Start();

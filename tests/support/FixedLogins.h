@@ -22,8 +22,9 @@ inline std::string testMySqlLogin(const std::string& database) {
   return connections::MySqlConnectionString(s.host, s.user, s.password, database, s.port);
 }
 
-inline std::string testFirebirdLogin(const std::string& path) {
-  return connections::FirebirdConnectionString(path, "SYSDBA", "masterkey");
+// The login of a Firebird database file on one path.
+inline std::string testFirebirdLogin(const FirebirdAccess& access, const std::string& file) {
+  return access.login(file);
 }
 
 }  // namespace testing_support

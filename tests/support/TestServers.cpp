@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <stdexcept>
+
+#include "connections/ConnectionStrings.h"
 
 namespace testing_support {
 namespace {
@@ -87,14 +90,48 @@ std::string freshTempFolder(const std::string& name) {
 
 namespace {
 
+// Runs each statement in a transaction of its own. A statement that fails
+// takes its transaction back, and the attachment is let go, so that nothing
+// of a failed fixture stays behind on a server.
 void runEach(Firebird::IAttachment* att, Firebird::ThrowStatusWrapper& status,
              const std::vector<std::string>& statements) {
-  for (const std::string& sql : statements) {
-    Firebird::ITransaction* tx = att->startTransaction(&status, 0, nullptr);
-    att->execute(&status, tx, static_cast<unsigned>(sql.size()), sql.c_str(), 3, nullptr, nullptr,
-                 nullptr, nullptr);
-    tx->commit(&status);
+  Firebird::ITransaction* tx = nullptr;
+  try {
+    for (const std::string& sql : statements) {
+      tx = att->startTransaction(&status, 0, nullptr);
+      att->execute(&status, tx, static_cast<unsigned>(sql.size()), sql.c_str(), 3, nullptr, nullptr,
+                   nullptr, nullptr);
+      tx->commit(&status);
+      tx = nullptr;
+    }
+    att->detach(&status);
+  } catch (const Firebird::FbException&) {
+    if (tx != nullptr) {
+      try {
+        tx->rollback(&status);
+      } catch (const Firebird::FbException&) {
+        tx->release();
+      }
+    }
+    try {
+      att->detach(&status);
+    } catch (const Firebird::FbException&) {
+      att->release();
+    }
+    throw;
   }
+}
+
+// A string literal of Firebird's SQL.
+std::string sqlText(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    quoted += c;
+    if (c == '\'') {
+      quoted += '\'';
+    }
+  }
+  return quoted + "'";
 }
 
 // Runs `work` with a status of its own; a failure becomes a runtime_error
@@ -118,42 +155,81 @@ void withFirebird(const std::string& what, Work work) {
 
 }  // namespace
 
-void createFirebirdDatabase(const std::string& path, const std::vector<std::string>& statements) {
+std::string firebirdPathName(FirebirdPath path) {
+  return path == FirebirdPath::File ? "File" : "Server";
+}
+
+void PrintTo(FirebirdPath path, std::ostream* os) {
+  *os << firebirdPathName(path);
+}
+
+FirebirdServer firebirdServer() {
+  return {env("QF_FIREBIRD_HOST"), env("QF_FIREBIRD_PORT"), env("QF_FIREBIRD_USER"),
+          env("QF_FIREBIRD_PASSWORD"), env("QF_FIREBIRD_CLOSED_PORT")};
+}
+
+FirebirdAccess::FirebirdAccess(FirebirdPath p) : path(p), user("SYSDBA"), password("masterkey") {
+  if (p == FirebirdPath::Server) {
+    *this = FirebirdAccess(firebirdServer());
+  }
+}
+
+FirebirdAccess::FirebirdAccess(const FirebirdServer& server)
+    : path(FirebirdPath::Server),
+      host(server.host),
+      port(server.port),
+      user(server.user),
+      password(server.password) {}
+
+std::string FirebirdAccess::database(const std::string& file) const {
+  return path == FirebirdPath::File ? file : host + "/" + port + ":" + file;
+}
+
+std::string FirebirdAccess::login(const std::string& file) const {
+  return connections::FirebirdConnectionString(database(file), user, password);
+}
+
+void createFirebirdDatabase(const FirebirdAccess& access, const std::string& file,
+                            const std::vector<std::string>& statements) {
   withFirebird("test fixture cannot build a Firebird database",
                [&](Firebird::IMaster* master, Firebird::ThrowStatusWrapper& status) {
-                 std::string quoted;
-                 for (char c : path) {
-                   quoted += c;
-                   if (c == '\'') {
-                     quoted += '\'';
-                   }
-                 }
-                 const std::string create =
-                     "CREATE DATABASE '" + quoted +
-                     "' USER 'SYSDBA' PASSWORD 'masterkey' DEFAULT CHARACTER SET UTF8";
+                 const std::string create = "CREATE DATABASE " + sqlText(access.database(file)) +
+                                            " USER " + sqlText(access.user) + " PASSWORD " +
+                                            sqlText(access.password) +
+                                            " DEFAULT CHARACTER SET UTF8";
                  FB_BOOLEAN isCreate = 0;
                  Firebird::IAttachment* att = master->getUtilInterface()->executeCreateDatabase(
                      &status, static_cast<unsigned>(create.size()), create.c_str(), 3, &isCreate);
                  runEach(att, status, statements);
-                 att->detach(&status);
                });
 }
 
-void firebirdExec(const std::string& path, const std::vector<std::string>& statements) {
-  withFirebird("Firebird fixture failed",
-               [&](Firebird::IMaster* master, Firebird::ThrowStatusWrapper& status) {
-                 Firebird::IProvider* provider = master->getDispatcher();
-                 Firebird::IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(
-                     &status, Firebird::IXpbBuilder::DPB, nullptr, 0);
-                 dpb->insertString(&status, isc_dpb_user_name, "SYSDBA");
-                 dpb->insertString(&status, isc_dpb_password, "masterkey");
-                 Firebird::IAttachment* att = provider->attachDatabase(
-                     &status, path.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
-                 dpb->dispose();
-                 runEach(att, status, statements);
-                 att->detach(&status);
-                 provider->release();
-               });
+void firebirdExec(const FirebirdAccess& access, const std::string& file,
+                  const std::vector<std::string>& statements) {
+  withFirebird("Firebird fixture failed", [&](Firebird::IMaster* master,
+                                              Firebird::ThrowStatusWrapper& status) {
+    Firebird::IProvider* provider = master->getDispatcher();
+    Firebird::IXpbBuilder* dpb = nullptr;
+    try {
+      dpb = master->getUtilInterface()->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr,
+                                                      0);
+      dpb->insertString(&status, isc_dpb_user_name, access.user.c_str());
+      dpb->insertString(&status, isc_dpb_password, access.password.c_str());
+      const std::string database = access.database(file);
+      Firebird::IAttachment* att = provider->attachDatabase(
+          &status, database.c_str(), dpb->getBufferLength(&status), dpb->getBuffer(&status));
+      dpb->dispose();
+      dpb = nullptr;
+      runEach(att, status, statements);
+    } catch (const Firebird::FbException&) {
+      if (dpb != nullptr) {
+        dpb->dispose();
+      }
+      provider->release();
+      throw;
+    }
+    provider->release();
+  });
 }
 
 std::string programFolder() {

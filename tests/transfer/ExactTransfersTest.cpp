@@ -92,6 +92,9 @@ void expectSameTable(const TableData& source, const TableData& target, Expectati
   }
 }
 
+using ExactTransfers = TransferTest;
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(ExactTransfers);
+
 const char* kMySqlEveryType = R"sql(
 CREATE TABLE `Every Type` (
   id INT PRIMARY KEY,
@@ -108,8 +111,8 @@ CREATE TABLE `Every Type` (
 );
 )sql";
 
-TEST(ExactTransfers, EveryMySqlTypeArrivesInFirebirdExactly) {
-  TransferFixture fx("every_mysql");
+TEST_P(ExactTransfers, EveryMySqlTypeArrivesInFirebirdExactly) {
+  TransferFixture fx = fixture("every_mysql");
   fx.mysql(kMySqlEveryType);
   fx.mysql(
       "INSERT INTO `Every Type` VALUES (1, -128, 0, -32768, 0, -8388608, -2147483648, 0,"
@@ -153,8 +156,8 @@ TEST(ExactTransfers, EveryMySqlTypeArrivesInFirebirdExactly) {
   EXPECT_EQ(host.finished[0].rejected, 0);
 }
 
-TEST(ExactTransfers, EveryFirebirdTypeArrivesInMySqlExactly) {
-  TransferFixture fx("every_firebird");
+TEST_P(ExactTransfers, EveryFirebirdTypeArrivesInMySqlExactly) {
+  TransferFixture fx = fixture("every_firebird");
   // The fixture's connection has no character set: the WIN1252 column gets
   // the bytes as they stand, so \xE9 is é there.
   fx.firebird({
@@ -197,8 +200,8 @@ TEST(ExactTransfers, EveryFirebirdTypeArrivesInMySqlExactly) {
   EXPECT_EQ(describeValue(target.rows[1][target.column("VCW")]), "text:café €");
 }
 
-TEST(ExactTransfers, ARowWiderThanFirebirdAllowsStillArrivesWhole) {
-  TransferFixture fx("wide_row");
+TEST_P(ExactTransfers, ARowWiderThanFirebirdAllowsStillArrivesWhole) {
+  TransferFixture fx = fixture("wide_row");
   // 10 x 2,000 latin1 characters fit a MySQL row; as UTF8 in Firebird they
   // would need 80,000 bytes, more than a Firebird row holds.
   std::string columns = "id INT";
@@ -219,9 +222,9 @@ TEST(ExactTransfers, ARowWiderThanFirebirdAllowsStillArrivesWhole) {
                   readTable(fx.logins.firebird, "SELECT * FROM \"wide\""), toFirebird);
 }
 
-TEST(ExactTransfers, NamesWithQuotesOfEitherKindCrossBothWays) {
-  TransferFixture there("quoted_names");
-  TransferFixture back("quoted_names_back");
+TEST_P(ExactTransfers, NamesWithQuotesOfEitherKindCrossBothWays) {
+  TransferFixture there = fixture("quoted_names");
+  TransferFixture back = fixture("quoted_names_back");
   there.mysql(
       "CREATE TABLE `Q\"uo``te d` (`c\"1` INT, `c``2` VARCHAR(5), `Mixed Case` INT);"
       "INSERT INTO `Q\"uo``te d` VALUES (1, 'x', 2);");
@@ -244,9 +247,9 @@ TEST(ExactTransfers, NamesWithQuotesOfEitherKindCrossBothWays) {
                   [](const ado::Value& v) { return v; });
 }
 
-TEST(ExactTransfers, ARoundTripThroughFirebirdGivesBackEveryValue) {
-  TransferFixture there("round_trip");
-  TransferFixture back("round_trip_back");
+TEST_P(ExactTransfers, ARoundTripThroughFirebirdGivesBackEveryValue) {
+  TransferFixture there = fixture("round_trip");
+  TransferFixture back = fixture("round_trip_back");
   there.mysql(
       "CREATE TABLE orders (id BIGINT, note VARCHAR(100), price DECIMAL(12,2), weight DOUBLE,"
       " at DATETIME(4), picture BLOB, memo MEDIUMTEXT);"
@@ -309,14 +312,15 @@ void expectEveryListedTableCopied(const std::string& sourceLogin, const std::str
 
 }  // namespace
 
-TEST(ExactTransfers, TheDemoDatabasesCrossWholeBothWays) {
-  TransferFixture fx("demo");
+TEST_P(ExactTransfers, TheDemoDatabasesCrossWholeBothWays) {
+  TransferFixture fx = fixture("demo");
   fx.mysql(fileText(std::string(QUILLFEN_SOURCE_DIR) + "/resources/demo-mysql.sql"));
-  // The sample database as the program ships it, copied so it stays as it is.
+  // The sample database as the program ships it, copied so it stays as it is
+  // (and so that a server may open the copy).
   const std::string sample = fx.firebirdPath + ".sample.fdb";
   std::filesystem::copy_file(programFolder() + "/Samples/sample.fdb", sample);
   FixedLogins fromSample = fx.logins;
-  fromSample.firebird = testFirebirdLogin(sample);
+  fromSample.firebird = testFirebirdLogin(fb(), sample);
 
   fx.refreshLists();
   const QStringList mysqlTables = items(fx.mysqlList);
@@ -330,7 +334,7 @@ TEST(ExactTransfers, TheDemoDatabasesCrossWholeBothWays) {
   expectEveryListedTableCopied(fx.logins.mysql, fx.logins.firebird, mysqlTables, true);
 
   // The sample's tables (and its view) into a MySQL database of their own.
-  TransferFixture back("demo_back");
+  TransferFixture back = fixture("demo_back");
   back.logins.firebird = fromSample.firebird;
   back.refreshLists();
   const QStringList sampleTables = items(back.firebirdList);

@@ -1,5 +1,6 @@
-// Renaming Firebird tables by copy, on real database files: what arrives, what
-// is refused, and that a failure half-way leaves the database as it was.
+// Renaming Firebird tables by copy, on real database files opened directly
+// and through a server: what arrives, what is refused, and that a failure
+// half-way leaves the database as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,17 +25,19 @@ using engine::QuotedText;
 using engine::QuoteFirebirdName;
 using Lines = std::vector<std::string>;
 
-std::string freshDatabase(const std::string& name, const std::vector<std::string>& statements) {
+std::string freshDatabase(const FirebirdAccess& fb, const std::string& name,
+                          const std::vector<std::string>& statements) {
   const std::string path = freshTempFolder("rename_" + name) + "/db.fdb";
-  createFirebirdDatabase(path, statements);
+  createFirebirdDatabase(fb, path, statements);
   return path;
 }
 
 // Runs fixture statements over a connection in character set UTF8: the texts
 // Firebird records from them (defaults, checks, comments) keep the characters
 // beyond ASCII, which over the program's own connections (NONE) become '?'.
-void execOverUtf8(const std::string& path, const std::vector<std::string>& statements) {
-  std::string login = testFirebirdLogin(path);
+void execOverUtf8(const FirebirdAccess& fb, const std::string& path,
+                  const std::vector<std::string>& statements) {
+  std::string login = testFirebirdLogin(fb, path);
   const size_t charset = login.find("CHARSET=NONE");
   ASSERT_NE(charset, std::string::npos) << login;
   login.replace(charset, 12, "CHARSET=UTF8");
@@ -210,9 +213,10 @@ void expectUnchanged(const Snapshot& before, const Snapshot& now) {
                              << "\nnew: " << testing::PrintToString(missingFrom(all[1], all[0]));
 }
 
-void rename(const std::string& path, const std::string& from, const std::string& to) {
+void rename(const FirebirdAccess& fb, const std::string& path, const std::string& from,
+            const std::string& to) {
   ado::Connection c;
-  c.Open(testFirebirdLogin(path));
+  c.Open(testFirebirdLogin(fb, path));
   transfer::RenameFirebirdTable(c, from, to);
   c.Close();
 }
@@ -280,10 +284,13 @@ bool anyLineHolds(const Lines& lines, const std::string& part) {
                      [&](const std::string& line) { return line.find(part) != std::string::npos; });
 }
 
-TEST(FirebirdRename, EveryColumnRowConstraintAndIndexArrivesUnderTheNewName) {
-  const std::string path = freshDatabase("everything", {});
-  execOverUtf8(path, kOrders);
-  const std::string login = testFirebirdLogin(path);
+using FirebirdRename = FirebirdPathTest;
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(FirebirdRename);
+
+TEST_P(FirebirdRename, EveryColumnRowConstraintAndIndexArrivesUnderTheNewName) {
+  const std::string path = freshDatabase(fb(), "everything", {});
+  execOverUtf8(fb(), path, kOrders);
+  const std::string login = testFirebirdLogin(fb(), path);
   {
     ado::Connection c;
     c.Open(login);
@@ -311,12 +318,12 @@ TEST(FirebirdRename, EveryColumnRowConstraintAndIndexArrivesUnderTheNewName) {
   }
   // A check added after the rows were in: Firebird keeps the rows it would
   // refuse now, and so must the copy.
-  firebirdExec(path, {"ALTER TABLE ORDERS ADD CONSTRAINT CK_PRICE CHECK (PRICE < 1000)"});
+  firebirdExec(fb(), path, {"ALTER TABLE ORDERS ADD CONSTRAINT CK_PRICE CHECK (PRICE < 1000)"});
   const Lines before = definition(login, "ORDERS");
   const Lines data = rows(login, "ORDERS");
   const Lines defaults = defaultsOf(login, "ORDERS", 4);
 
-  rename(path, "ORDERS", "ORDER_ARCHIVE");
+  rename(fb(), path, "ORDERS", "ORDER_ARCHIVE");
 
   const Lines after = definition(login, "ORDER_ARCHIVE");
   EXPECT_EQ(after, before);
@@ -357,33 +364,33 @@ TEST(FirebirdRename, EveryColumnRowConstraintAndIndexArrivesUnderTheNewName) {
 
   // The new table behaves as the old did: defaults and identity go on where
   // they were, keys and checks hold.
-  firebirdExec(path, {"INSERT INTO ORDER_ARCHIVE (ID, CODE) VALUES (5, 'e')"});
+  firebirdExec(fb(), path, {"INSERT INTO ORDER_ARCHIVE (ID, CODE) VALUES (5, 'e')"});
   EXPECT_EQ(defaultsOf(login, "ORDER_ARCHIVE", 5), defaults);
   for (const char* refused : {"INSERT INTO ORDER_ARCHIVE (ID, CODE) VALUES (5, 'x')",
                               "INSERT INTO ORDER_ARCHIVE (ID, CODE) VALUES (6, 'E')",
                               "INSERT INTO ORDER_ARCHIVE (ID, CODE, PRICE) VALUES (6, 'f', 5000)",
                               "INSERT INTO ORDER_ARCHIVE (ID, CODE, QTY) VALUES (6, 'f', 0)"}) {
-    EXPECT_THROW(firebirdExec(path, {refused}), std::runtime_error) << refused;
+    EXPECT_THROW(firebirdExec(fb(), path, {refused}), std::runtime_error) << refused;
   }
 }
 
 // Names are exact: letter case, blanks and double quotes, in tables, columns,
 // constraints and indices, as the old name and as the new one.
-TEST(FirebirdRename, ExactNamesOfEveryKindAreQuotedSafely) {
+TEST_P(FirebirdRename, ExactNamesOfEveryKindAreQuotedSafely) {
   const std::string path = freshDatabase(
-      "names",
+      fb(), "names",
       {"CREATE TABLE \"Mixed\" (\"id \"\"x\"\"\" INTEGER NOT NULL, \"v\" VARCHAR(5), "
        "CONSTRAINT \"pk \"\"q\"\"\" PRIMARY KEY (\"id \"\"x\"\"\"))",
        "CREATE INDEX \"Mixed by v\" ON \"Mixed\" (\"v\")",
        "CREATE INDEX IX_A_VERY_LONG_INDEX_NAME_HERE1 ON \"Mixed\" (\"v\", \"id \"\"x\"\"\")",
        "INSERT INTO \"Mixed\" VALUES (1, 'a')", "INSERT INTO \"Mixed\" VALUES (2, NULL)",
        "CREATE TABLE MIXED (X INTEGER)"});
-  const std::string login = testFirebirdLogin(path);
+  const std::string login = testFirebirdLogin(fb(), path);
   const Lines before = definition(login, "Mixed");
   const Lines data = rows(login, "Mixed");
   const std::string quoted = "a \"b\" c";
 
-  rename(path, "Mixed", quoted);
+  rename(fb(), path, "Mixed", quoted);
   EXPECT_EQ(definition(login, quoted), before);
   EXPECT_EQ(rows(login, quoted), data);
   EXPECT_TRUE(definition(login, "Mixed").empty());
@@ -396,7 +403,7 @@ TEST(FirebirdRename, ExactNamesOfEveryKindAreQuotedSafely) {
   // Trailing blanks mean nothing to Firebird, here neither; letters beyond
   // ASCII are names like any other.
   const std::string german = "Bestände 2021";
-  rename(path, quoted + "  ", german);
+  rename(fb(), path, quoted + "  ", german);
   EXPECT_EQ(definition(login, german), before);
   EXPECT_EQ(rows(login, german), data);
   EXPECT_TRUE(definition(login, quoted).empty());
@@ -507,21 +514,21 @@ const RefusedCase kRefused[] = {
      {"The table T already has that name."}},
 };
 
-TEST(FirebirdRename, TablesThatCannotMoveWithoutLossAreRefusedAndLeftAsTheyWere) {
+TEST_P(FirebirdRename, TablesThatCannotMoveWithoutLossAreRefusedAndLeftAsTheyWere) {
   int n = 0;
   for (const RefusedCase& c : kRefused) {
     SCOPED_TRACE(c.what);
-    const std::string path = freshDatabase("refused_" + std::to_string(n++), {});
+    const std::string path = freshDatabase(fb(), "refused_" + std::to_string(n++), {});
     if (c.overUtf8) {
-      execOverUtf8(path, c.fixture);
+      execOverUtf8(fb(), path, c.fixture);
     } else {
-      firebirdExec(path, c.fixture);
+      firebirdExec(fb(), path, c.fixture);
     }
-    firebirdExec(path, {"INSERT INTO " + c.table + " (X) VALUES (1)"});
-    const std::string login = testFirebirdLogin(path);
+    firebirdExec(fb(), path, {"INSERT INTO " + c.table + " (X) VALUES (1)"});
+    const std::string login = testFirebirdLogin(fb(), path);
     const Snapshot before(login, c.table);
     try {
-      rename(path, c.table, c.newName);
+      rename(fb(), path, c.table, c.newName);
       ADD_FAILURE() << "renamed";
     } catch (const transfer::RenameRefused& e) {
       for (const std::string& part : c.message) {
@@ -534,11 +541,19 @@ TEST(FirebirdRename, TablesThatCannotMoveWithoutLossAreRefusedAndLeftAsTheyWere)
 }
 
 // What is not a table of the current user's is refused by name.
-TEST(FirebirdRename, ViewsSystemTablesMissingTablesAndOtherOwnersAreRefused) {
+TEST_P(FirebirdRename, ViewsSystemTablesMissingTablesAndOtherOwnersAreRefused) {
   const std::string path =
-      freshDatabase("not_tables", {"CREATE TABLE T (X INTEGER)", "CREATE VIEW V AS SELECT X FROM T",
-                                   "GRANT ALL ON T TO USER BOB"});
-  const std::string login = testFirebirdLogin(path);
+      freshDatabase(fb(), "not_tables",
+                    {"CREATE TABLE T (X INTEGER)", "CREATE VIEW V AS SELECT X FROM T",
+                     "GRANT ALL ON T TO USER BOB"});
+  const std::string login = testFirebirdLogin(fb(), path);
+  // A server lets BOB in only with his own password.
+  FirebirdAccess bob = fb();
+  bob.user = "BOB";
+  bob.password = "bob's;pw";
+  if (GetParam() == FirebirdPath::Server) {
+    firebirdExec(fb(), path, {"CREATE OR ALTER USER BOB PASSWORD 'bob''s;pw'"});
+  }
   const Lines objects = databaseObjects(login);
   const struct {
     std::string user, table, message;
@@ -552,7 +567,7 @@ TEST(FirebirdRename, ViewsSystemTablesMissingTablesAndOtherOwnersAreRefused) {
   };
   for (const auto& c : cases) {
     ado::Connection connection;
-    connection.Open(connections::FirebirdConnectionString(path, c.user, "any"));
+    connection.Open(c.user == "BOB" ? bob.login(path) : testFirebirdLogin(fb(), path));
     try {
       transfer::RenameFirebirdTable(connection, c.table, "W");
       ADD_FAILURE() << c.table << " renamed";
@@ -572,13 +587,14 @@ struct FailingStep {
   std::string message;  // part of the server's message
 };
 
-TEST(FirebirdRename, AStepTheServerRefusesIsUndone) {
-  const std::string path = freshDatabase(
-      "undo", {"CREATE DOMAIN D_POS AS INTEGER",
-               "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, X D_POS, S VARCHAR(5))",
-               "CREATE INDEX IX_T ON T (S)", "CREATE TABLE TAKEN (Y INTEGER)",
-               "INSERT INTO T VALUES (1, 5, 'a')", "INSERT INTO T VALUES (2, -5, 'b')"});
-  const std::string login = testFirebirdLogin(path);
+TEST_P(FirebirdRename, AStepTheServerRefusesIsUndone) {
+  const std::string path =
+      freshDatabase(fb(), "undo",
+                    {"CREATE DOMAIN D_POS AS INTEGER",
+                     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, X D_POS, S VARCHAR(5))",
+                     "CREATE INDEX IX_T ON T (S)", "CREATE TABLE TAKEN (Y INTEGER)",
+                     "INSERT INTO T VALUES (1, 5, 'a')", "INSERT INTO T VALUES (2, -5, 'b')"});
+  const std::string login = testFirebirdLogin(fb(), path);
   const FailingStep steps[] = {
       {"the new name is taken", {}, {}, "TAKEN", "Table TAKEN already exists"},
       {"the new name is too long",
@@ -601,10 +617,10 @@ TEST(FirebirdRename, AStepTheServerRefusesIsUndone) {
   };
   for (const FailingStep& step : steps) {
     SCOPED_TRACE(step.what);
-    firebirdExec(path, step.before);
+    firebirdExec(fb(), path, step.before);
     const Snapshot before(login, "T");
     try {
-      rename(path, "T", step.newName);
+      rename(fb(), path, "T", step.newName);
       ADD_FAILURE() << "renamed";
     } catch (const ado::Error& e) {
       EXPECT_EQ(e.kind(), ado::Error::Kind::Rejected);
@@ -612,7 +628,7 @@ TEST(FirebirdRename, AStepTheServerRefusesIsUndone) {
       EXPECT_NE(e.description().find(step.message), std::string::npos) << e.description();
     }
     expectUnchanged(before, Snapshot(login, "T"));
-    firebirdExec(path, step.after);
+    firebirdExec(fb(), path, step.after);
   }
 
   // Another connection using T would make the final DROP wait for it: one
@@ -630,7 +646,7 @@ TEST(FirebirdRename, AStepTheServerRefusesIsUndone) {
       other.Execute(use[1]);
     }
     try {
-      rename(path, "T", "T2");
+      rename(fb(), path, "T", "T2");
       ADD_FAILURE() << "renamed";
     } catch (const transfer::RenameRefused& e) {
       EXPECT_NE(std::string(e.what()).find("The table T cannot be renamed: another connection "
@@ -641,7 +657,7 @@ TEST(FirebirdRename, AStepTheServerRefusesIsUndone) {
     expectUnchanged(before, Snapshot(login, "T"));
     other.Close();
   }
-  rename(path, "T", "T2");
+  rename(fb(), path, "T", "T2");
   EXPECT_EQ(rows(login, "T2"), before.content);
 
   // A transaction the caller left open: refused before anything happens.

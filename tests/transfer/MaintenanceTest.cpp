@@ -30,8 +30,13 @@ QStringList firebirdTables(const TransferFixture& fx) {
   return items(list);
 }
 
-TEST(DeleteTables, SelectedTablesGoFromTheBottomUpOnBothSidesWithoutAQuestion) {
-  TransferFixture fx("delete_both");
+using DeleteTables = TransferTest;
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(DeleteTables);
+using RenameTables = TransferTest;
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(RenameTables);
+
+TEST_P(DeleteTables, SelectedTablesGoFromTheBottomUpOnBothSidesWithoutAQuestion) {
+  TransferFixture fx = fixture("delete_both");
   fx.mysql(
       "CREATE TABLE a (x INT); CREATE TABLE `b c` (x INT); CREATE TABLE `d``e` (x INT);"
       "CREATE TABLE keep (x INT);");
@@ -55,8 +60,8 @@ TEST(DeleteTables, SelectedTablesGoFromTheBottomUpOnBothSidesWithoutAQuestion) {
                                              app::kBusyPointer, app::kDefaultPointer}));
 }
 
-TEST(DeleteTables, GuardsAndNothingSelected) {
-  TransferFixture fx("delete_guard");
+TEST_P(DeleteTables, GuardsAndNothingSelected) {
+  TransferFixture fx = fixture("delete_guard");
   fx.mysql("CREATE TABLE a (x INT);");
   fx.refreshLists();
   ScriptedDialogs dialogs;
@@ -78,8 +83,8 @@ TEST(DeleteTables, GuardsAndNothingSelected) {
   EXPECT_EQ(items(fx.mysqlList), QStringList{"a"});
 }
 
-TEST(DeleteTables, ATableTheServerKeepsStaysInTheListAndAClosedLoginIsReportedOncePerTable) {
-  TransferFixture fx("delete_fails");
+TEST_P(DeleteTables, ATableTheServerKeepsStaysInTheListAndAClosedLoginIsReportedOncePerTable) {
+  TransferFixture fx = fixture("delete_fails");
   fx.mysql(
       "CREATE TABLE parent (id INT PRIMARY KEY) ENGINE=InnoDB;"
       "CREATE TABLE child (id INT, FOREIGN KEY (id) REFERENCES parent (id)) ENGINE=InnoDB;"
@@ -107,15 +112,15 @@ TEST(DeleteTables, ATableTheServerKeepsStaysInTheListAndAClosedLoginIsReportedOn
   fx.refreshLists();
   selectTables(fx.firebirdList, {"T1", "T2"});
   FixedLogins broken = fx.logins;
-  broken.firebird = testFirebirdLogin(fx.firebirdPath + ".missing");
+  broken.firebird = testFirebirdLogin(fx.firebirdAccess, fx.firebirdPath + ".missing");
   transfer::DeleteTables(Side::Firebird, broken, fx.firebirdList, host);
   ASSERT_EQ(dialogs.messages.size(), 2u);
   EXPECT_TRUE(dialogs.messages[0].text.contains("PushButton5_Click at line 116"));
   EXPECT_EQ(items(fx.firebirdList), (QStringList{"T1", "T2"}));
 }
 
-TEST(RenameTables, MySqlRenamesOnTheServerAndInTheList) {
-  TransferFixture fx("rename_mysql");
+TEST_P(RenameTables, MySqlRenamesOnTheServerAndInTheList) {
+  TransferFixture fx = fixture("rename_mysql");
   fx.mysql("CREATE TABLE alpha (x INT); INSERT INTO alpha VALUES (1); CREATE TABLE mid (x INT);");
   fx.refreshLists();
   selectTables(fx.mysqlList, {"alpha"});
@@ -133,8 +138,8 @@ TEST(RenameTables, MySqlRenamesOnTheServerAndInTheList) {
   EXPECT_EQ(host.pointers, (std::vector<int>{app::kBusyPointer, app::kDefaultPointer}));
 }
 
-TEST(RenameTables, MySqlRefusalsAndCancelLeaveEverythingAsItWas) {
-  TransferFixture fx("rename_mysql_no");
+TEST_P(RenameTables, MySqlRefusalsAndCancelLeaveEverythingAsItWas) {
+  TransferFixture fx = fixture("rename_mysql_no");
   fx.mysql("CREATE TABLE a (x INT); CREATE TABLE b (x INT);");
   fx.refreshLists();
   ScriptedDialogs dialogs;
@@ -171,8 +176,8 @@ TEST(RenameTables, MySqlRefusalsAndCancelLeaveEverythingAsItWas) {
   EXPECT_EQ(items(fx.mysqlList), (QStringList{"b", "x`; DROP TABLE b; --"}));
 }
 
-TEST(RenameTables, FirebirdRenamesTheTableItselfAndTheSelectedEntry) {
-  TransferFixture fx("rename_firebird");
+TEST_P(RenameTables, FirebirdRenamesTheTableItselfAndTheSelectedEntry) {
+  TransferFixture fx = fixture("rename_firebird");
   fx.firebird({"CREATE TABLE \"Old Name\" (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(10))",
                "INSERT INTO \"Old Name\" VALUES (1, 'one')", "CREATE TABLE OTHER (X INTEGER)"});
   fx.refreshLists();
@@ -194,8 +199,8 @@ TEST(RenameTables, FirebirdRenamesTheTableItselfAndTheSelectedEntry) {
   EXPECT_EQ(host.pointers, (std::vector<int>{app::kBusyPointer, app::kDefaultPointer}));
 }
 
-TEST(RenameTables, FirebirdGuardsRefusalsAndFailuresLeaveTheListAsItWas) {
-  TransferFixture fx("rename_firebird_no");
+TEST_P(RenameTables, FirebirdGuardsRefusalsAndFailuresLeaveTheListAsItWas) {
+  TransferFixture fx = fixture("rename_firebird_no");
   fx.firebird({"CREATE TABLE T (X INTEGER)", "CREATE TABLE U (X INTEGER)",
                "CREATE VIEW V AS SELECT X FROM T"});
   fx.refreshLists();

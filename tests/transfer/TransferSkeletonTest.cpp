@@ -40,7 +40,13 @@ long long count(const std::string& login, const std::string& table) {
   return std::stoll(ado::toText(t.rows.at(0).at(0)));
 }
 
-TEST(TransferSkeleton, WithoutACurrentItemOnlyAsksForASelection) {
+using TransferSkeleton = TransferTest;
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(TransferSkeleton);
+using TransferWindow = TransferTest;
+INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(TransferWindow);
+
+// No connection is tried here, so neither Firebird path comes into it.
+TEST(TransferSelection, WithoutACurrentItemOnlyAsksForASelection) {
   struct Case {
     Direction direction;
     const char* message;
@@ -67,8 +73,8 @@ TEST(TransferSkeleton, WithoutACurrentItemOnlyAsksForASelection) {
   }
 }
 
-TEST(TransferSkeleton, ACurrentItemWithoutASelectionDoesNothingVisible) {
-  TransferFixture fx("no_selection");
+TEST_P(TransferSkeleton, ACurrentItemWithoutASelectionDoesNothingVisible) {
+  TransferFixture fx = fixture("no_selection");
   fx.mysql("CREATE TABLE t (a INT);");
   fx.refreshLists();
   fx.mysqlList.SetListIndex(0);
@@ -81,8 +87,8 @@ TEST(TransferSkeleton, ACurrentItemWithoutASelectionDoesNothingVisible) {
   EXPECT_EQ(host.pointers, (std::vector<int>{app::kBusyPointer, app::kDefaultPointer}));
 }
 
-TEST(TransferSkeleton, TablesGoFromTheBottomUpAndTheQuestionDecidesWhatIsReplaced) {
-  TransferFixture fx("overwrite");
+TEST_P(TransferSkeleton, TablesGoFromTheBottomUpAndTheQuestionDecidesWhatIsReplaced) {
+  TransferFixture fx = fixture("overwrite");
   fx.mysql(
       "CREATE TABLE a (id INT, v VARCHAR(10)); CREATE TABLE B (id INT, v VARCHAR(10));"
       "CREATE TABLE c (id INT, v VARCHAR(10));" +
@@ -125,8 +131,8 @@ TEST(TransferSkeleton, TablesGoFromTheBottomUpAndTheQuestionDecidesWhatIsReplace
   EXPECT_EQ(host.pointers.back(), app::kDefaultPointer);
 }
 
-TEST(TransferSkeleton, ARowFirebirdCannotTakeIsReportedWithItsStatementAndTheRestArrive) {
-  TransferFixture fx("refused_rows");
+TEST_P(TransferSkeleton, ARowFirebirdCannotTakeIsReportedWithItsStatementAndTheRestArrive) {
+  TransferFixture fx = fixture("refused_rows");
   fx.mysql(
       "CREATE TABLE times (id INT, at TIME);"
       "INSERT INTO times VALUES (1, '10:00:00'), (2, '25:00:00'), (3, '-01:00:00'),"
@@ -157,8 +163,8 @@ TEST(TransferSkeleton, ARowFirebirdCannotTakeIsReportedWithItsStatementAndTheRes
   EXPECT_EQ(host.finished[0].written, 2);
 }
 
-TEST(TransferSkeleton, ATableMySqlHasButDoesNotListTakesTheRowsItAccepts) {
-  TransferFixture fx("unlisted_target");
+TEST_P(TransferSkeleton, ATableMySqlHasButDoesNotListTakesTheRowsItAccepts) {
+  TransferFixture fx = fixture("unlisted_target");
   fx.firebird({"CREATE TABLE T (V VARCHAR(10))", "INSERT INTO T VALUES ('ab')",
                "INSERT INTO T VALUES (NULL)", "INSERT INTO T VALUES ('abcdef')"});
   fx.refreshLists();
@@ -184,12 +190,12 @@ TEST(TransferSkeleton, ATableMySqlHasButDoesNotListTakesTheRowsItAccepts) {
   EXPECT_EQ(items(fx.mysqlList), QStringList{"T"}) << "the table holds rows now";
 }
 
-TEST(TransferSkeleton, ALoginThatDoesNotOpenIsReportedOnceForTheWholeRun) {
-  TransferFixture fx("no_login");
+TEST_P(TransferSkeleton, ALoginThatDoesNotOpenIsReportedOnceForTheWholeRun) {
+  TransferFixture fx = fixture("no_login");
   fx.mysql("CREATE TABLE a (x INT); CREATE TABLE b (x INT); CREATE TABLE c (x INT);");
   fx.refreshLists();
   selectTables(fx.mysqlList, {"a", "b", "c"});
-  fx.logins.firebird = testFirebirdLogin(fx.firebirdPath + ".missing");
+  fx.logins.firebird = testFirebirdLogin(fx.firebirdAccess, fx.firebirdPath + ".missing");
   ScriptedDialogs dialogs;
   RecordingHost host;
   transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
@@ -200,8 +206,8 @@ TEST(TransferSkeleton, ALoginThatDoesNotOpenIsReportedOnceForTheWholeRun) {
   EXPECT_EQ(host.pointers.back(), app::kDefaultPointer);
 }
 
-TEST(TransferSkeleton, ATableTheTargetCannotCreateIsReportedOnceAndNotListed) {
-  TransferFixture fx("no_create");
+TEST_P(TransferSkeleton, ATableTheTargetCannotCreateIsReportedOnceAndNotListed) {
+  TransferFixture fx = fixture("no_create");
   // Firebird names hold at most 31 bytes.
   const std::string name = "a_table_name_longer_than_firebird_allows";
   fx.mysql("CREATE TABLE " + name + " (x INT); INSERT INTO " + name + " VALUES (1), (2), (3);");
@@ -219,11 +225,11 @@ TEST(TransferSkeleton, ATableTheTargetCannotCreateIsReportedOnceAndNotListed) {
   EXPECT_TRUE(host.finished[0].failed);
 }
 
-TEST(TransferSkeleton, ABatchHoldingARefusedRowLandsEveryOtherRowAndReportsThatOne) {
+TEST_P(TransferSkeleton, ABatchHoldingARefusedRowLandsEveryOtherRowAndReportsThatOne) {
   // MyISAM keeps the rows a statement stored before it failed: rows sent
   // together could then be stored twice.
   for (const std::string engine : {"InnoDB", "MyISAM"}) {
-    TransferFixture fx("batch_fallback_" + engine);
+    TransferFixture fx = fixture("batch_fallback_" + engine);
     fx.firebird({"CREATE TABLE T (ID INTEGER, V VARCHAR(10))",
                  "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2500) DO BEGIN"
                  " I = I + 1; INSERT INTO T VALUES (:I, IIF(:I = 1500, 'too long', 'ok'));"
@@ -251,8 +257,8 @@ TEST(TransferSkeleton, ABatchHoldingARefusedRowLandsEveryOtherRowAndReportsThatO
   }
 }
 
-TEST(TransferSkeleton, ALostTargetConnectionIsReportedOnceAndEndsTheRun) {
-  TransferFixture fx("lost_target");
+TEST_P(TransferSkeleton, ALostTargetConnectionIsReportedOnceAndEndsTheRun) {
+  TransferFixture fx = fixture("lost_target");
   fx.firebird({"CREATE TABLE BIG1 (ID INTEGER, V VARCHAR(20))",
                "CREATE TABLE BIG2 (ID INTEGER, V VARCHAR(20))",
                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 15000) DO BEGIN"
@@ -296,8 +302,8 @@ TEST(TransferSkeleton, ALostTargetConnectionIsReportedOnceAndEndsTheRun) {
   EXPECT_EQ(host.pointers.back(), app::kDefaultPointer);
 }
 
-TEST(TransferSkeleton, ALostSourceConnectionIsReportedOnceAndWhatArrivedStays) {
-  TransferFixture fx("lost_source");
+TEST_P(TransferSkeleton, ALostSourceConnectionIsReportedOnceAndWhatArrivedStays) {
+  TransferFixture fx = fixture("lost_source");
   fx.mysql(
       "CREATE TABLE big (id INT, v VARCHAR(200));"
       "SET SESSION max_recursive_iterations = 1000000;"
@@ -327,8 +333,8 @@ TEST(TransferSkeleton, ALostSourceConnectionIsReportedOnceAndWhatArrivedStays) {
   EXPECT_EQ(host.finished[0].written, host.finished[0].read);
 }
 
-TEST(TransferSkeleton, AskedToEndTheCopyKeepsEveryRowSentAndStops) {
-  TransferFixture fx("stop");
+TEST_P(TransferSkeleton, AskedToEndTheCopyKeepsEveryRowSentAndStops) {
+  TransferFixture fx = fixture("stop");
   fx.mysql("CREATE TABLE a (id INT, v VARCHAR(10)); CREATE TABLE b (id INT, v VARCHAR(10));" +
            rowsOf("a", 10) + rowsOf("b", 3000));
   fx.refreshLists();
@@ -349,8 +355,8 @@ TEST(TransferSkeleton, AskedToEndTheCopyKeepsEveryRowSentAndStops) {
   EXPECT_EQ(items(fx.firebirdList), QStringList{"b"});
 }
 
-TEST(TransferWindow, ClosingTheWindowDuringTheQuestionLeavesTheTableAlone) {
-  TransferFixture fx("window_close");
+TEST_P(TransferWindow, ClosingTheWindowDuringTheQuestionLeavesTheTableAlone) {
+  TransferFixture fx = fixture("window_close");
   fx.mysql("CREATE TABLE t (a INT); INSERT INTO t VALUES (1);");
   fx.firebird({"CREATE TABLE \"t\" (A INTEGER)", "INSERT INTO \"t\" VALUES (5)"});
   int ended = 0;
@@ -375,8 +381,8 @@ TEST(TransferWindow, ClosingTheWindowDuringTheQuestionLeavesTheTableAlone) {
             "num:5");
 }
 
-TEST(TransferWindow, SendButtonsAskForASelectionUntilAListItemIsClicked) {
-  TransferFixture fx("window_guard");
+TEST_P(TransferWindow, SendButtonsAskForASelectionUntilAListItemIsClicked) {
+  TransferFixture fx = fixture("window_guard");
   fx.mysql("CREATE TABLE t (a INT); INSERT INTO t VALUES (1);");
   transfer::Form2 form;
   form.SetLogins(&fx.logins);
@@ -393,8 +399,8 @@ TEST(TransferWindow, SendButtonsAskForASelectionUntilAListItemIsClicked) {
             (std::vector<QString>{"Please select a table", "Please select a table to send."}));
 }
 
-TEST(TransferWindow, TheSendButtonsCopyTheSelectedTablesAndUpdateTheOtherList) {
-  TransferFixture fx("window_send");
+TEST_P(TransferWindow, TheSendButtonsCopyTheSelectedTablesAndUpdateTheOtherList) {
+  TransferFixture fx = fixture("window_send");
   fx.mysql("CREATE TABLE people (id INT, name VARCHAR(20)); INSERT INTO people VALUES (1, 'Zoë');");
   fx.firebird(
       {"CREATE TABLE STOCK (ID INTEGER, QTY NUMERIC(9,2))", "INSERT INTO STOCK VALUES (1, 2.5)"});
@@ -420,8 +426,8 @@ TEST(TransferWindow, TheSendButtonsCopyTheSelectedTablesAndUpdateTheOtherList) {
   EXPECT_EQ(form.MousePointer(), app::kDefaultPointer);
 }
 
-TEST(TransferWindow, TheWindowKeepsHandlingEventsWhileRowsAreCopied) {
-  TransferFixture fx("window_events");
+TEST_P(TransferWindow, TheWindowKeepsHandlingEventsWhileRowsAreCopied) {
+  TransferFixture fx = fixture("window_events");
   fx.mysql(
       "CREATE TABLE big (id INT, v VARCHAR(20)); SET SESSION max_recursive_iterations = 100000;"
       "INSERT INTO big WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
@@ -449,8 +455,8 @@ TEST(TransferWindow, TheWindowKeepsHandlingEventsWhileRowsAreCopied) {
       << "the bar was seen moving";
 }
 
-TEST(TransferWindow, WhileATransferRunsTheOtherCommandsRefuseToStart) {
-  TransferFixture fx("window_busy");
+TEST_P(TransferWindow, WhileATransferRunsTheOtherCommandsRefuseToStart) {
+  TransferFixture fx = fixture("window_busy");
   fx.mysql("CREATE TABLE t (a INT); INSERT INTO t VALUES (1);");
   fx.firebird({"CREATE TABLE \"t\" (A INTEGER)"});
   transfer::Form2 form;

@@ -1,5 +1,7 @@
 #include "transfer/TransferTestSupport.h"
 
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 #include "connections/FirebirdModule.h"
@@ -31,13 +33,15 @@ void selectTables(app::PlainTableList& list, const QStringList& names) {
   list.SetListIndex(first);
 }
 
-TransferFixture::TransferFixture(const std::string& name)
-    : mysqlDatabase("xfer_" + name), firebirdPath(freshTempFolder("xfer_" + name) + "/target.fdb") {
+TransferFixture::TransferFixture(const std::string& name, const FirebirdAccess& firebird)
+    : firebirdAccess(firebird),
+      mysqlDatabase("xfer_" + name),
+      firebirdPath(freshTempFolder("xfer_" + name) + "/target.fdb") {
   mysqlExec("DROP DATABASE IF EXISTS `" + mysqlDatabase + "`; CREATE DATABASE `" + mysqlDatabase +
             "` CHARACTER SET utf8mb4;");
-  createFirebirdDatabase(firebirdPath);
+  createFirebirdDatabase(firebirdAccess, firebirdPath);
   logins.mysql = testMySqlLogin(mysqlDatabase);
-  logins.firebird = testFirebirdLogin(firebirdPath);
+  logins.firebird = testFirebirdLogin(firebirdAccess, firebirdPath);
 }
 
 void TransferFixture::mysql(const std::string& sql) const {
@@ -45,12 +49,18 @@ void TransferFixture::mysql(const std::string& sql) const {
 }
 
 void TransferFixture::firebird(const std::vector<std::string>& statements) const {
-  firebirdExec(firebirdPath, statements);
+  firebirdExec(firebirdAccess, firebirdPath, statements);
 }
 
 void TransferFixture::refreshLists() {
   connections::FillMySqlTableList(logins, mysqlList);
   connections::FillFirebirdTableList(logins, firebirdList);
+}
+
+TransferFixture TransferTest::fixture(const std::string& name) const {
+  std::string path = firebirdPathName(GetParam());
+  std::transform(path.begin(), path.end(), path.begin(), ::tolower);
+  return TransferFixture(name + "_" + path, GetParam());
 }
 
 }  // namespace testing_support

@@ -62,10 +62,11 @@ QStringList items(const app::TableList& list);
 // Selects the named items and makes the first of them current.
 void selectTables(app::PlainTableList& list, const QStringList& names);
 
-// One MySQL database and one Firebird file of the test's own, with the logins
-// of both and the two lists filled from their catalogues.
+// One MySQL database and one Firebird file of the test's own, the file
+// reached on the path `firebird` says, with the logins of both and the two
+// lists filled from their catalogues.
 struct TransferFixture {
-  explicit TransferFixture(const std::string& name);
+  TransferFixture(const std::string& name, const FirebirdAccess& firebird);
   // Runs fixture SQL in the test's MySQL database.
   void mysql(const std::string& sql) const;
   // Runs fixture statements in the test's Firebird file.
@@ -73,11 +74,19 @@ struct TransferFixture {
   // Fills both lists from the catalogues.
   void refreshLists();
 
+  FirebirdAccess firebirdAccess;
   std::string mysqlDatabase;
-  std::string firebirdPath;
+  std::string firebirdPath;  // the file, as the machine names it
   FixedLogins logins;
   app::PlainTableList mysqlList;
   app::PlainTableList firebirdList;
+};
+
+// A transfer test that runs once on each Firebird path; fixture() names its
+// databases after the test and the path.
+class TransferTest : public FirebirdPathTest {
+ protected:
+  TransferFixture fixture(const std::string& name) const;
 };
 
 }  // namespace testing_support
