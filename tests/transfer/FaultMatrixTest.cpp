@@ -313,6 +313,33 @@ TEST_P(FaultMatrix, RowsTheFirebirdTableRefusesAreReportedWithTheirRowsAndTheRes
   EXPECT_EQ(items(fx.firebirdList), QStringList{"t"}) << "the table holds rows now";
 }
 
+// A table of that name the target already has, whose columns are named
+// otherwise: each row's own INSERT fits it, though rows sent many at once
+// name the columns, and fail. Every row arrives all the same.
+TEST_P(FaultMatrix, AFirebirdTableWhoseColumnsAreNamedOtherwiseTakesEveryRow) {
+  TransferFixture fx = fixture("other_names");
+  fx.mysql(
+      "CREATE TABLE t (id INT, note VARCHAR(20));"
+      "SET SESSION max_recursive_iterations = 100000;"
+      "INSERT INTO t WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+      " WHERE i < 1000) SELECT i, CONCAT('row ', i) FROM n;");
+  fx.refreshLists();
+  fx.firebird({"CREATE TABLE \"t\" (NUM INTEGER, LABEL VARCHAR(20))"});
+  selectTables(fx.mysqlList, {"t"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+
+  ASSERT_EQ(dialogs.texts().size(), 1u) << dialogs.texts().back().toStdString();
+  EXPECT_TRUE(dialogs.texts()[0].contains("already exists")) << dialogs.texts()[0].toStdString();
+  EXPECT_EQ(count(fx.logins.firebird, "\"t\" WHERE LABEL = 'row ' || NUM"), 1000);
+  EXPECT_EQ(count(fx.logins.firebird, "(SELECT DISTINCT NUM FROM \"t\") d"), 1000);
+  ASSERT_EQ(host.finished.size(), 1u);
+  EXPECT_EQ(host.finished[0].written, 1000);
+  EXPECT_EQ(host.finished[0].rejected, 0);
+}
+
 // Ends the test program when a run is not over within `seconds`: a copy that
 // hangs after its server died fails its test instead of holding up the suite.
 class Deadline {
