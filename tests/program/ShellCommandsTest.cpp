@@ -60,6 +60,11 @@ class ShellCommandBase : public ::testing::Test {
     store(connections::kMyDatabaseKey, database_);
   }
 
+  QString stored(const char* key) const {
+    return app::GetSetting(QStringLiteral("Tarnwick"), QStringLiteral("Quillfen"),
+                           QString::fromLatin1(key), QString());
+  }
+
   void store(const char* key, const std::string& value) {
     app::SaveSetting(QStringLiteral("Tarnwick"), QStringLiteral("Quillfen"),
                      QString::fromLatin1(key), QString::fromStdString(value));
@@ -150,14 +155,18 @@ TEST_P(ShellCommands, ALoginThatCannotBeOpenedEndsWithStatusTwo) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const QString kept = app::GetSetting(QStringLiteral("Tarnwick"), QStringLiteral("Quillfen"),
-                                         QString::fromLatin1(c.key), QString());
+    const QString kept = stored(c.key);
     store(c.key, c.value);
+    const QString passwords[] = {stored(connections::kMyPasswordKey),
+                                 stored(connections::kFirebirdPasswordKey)};
     for (const char* direction : {"--to-firebird", "--to-mysql"}) {
       const Outcome r = quillfen({"copy", direction});
       EXPECT_EQ(r.status, 2) << direction << ": " << r.err.toStdString();
       EXPECT_TRUE(r.err.contains(c.what)) << direction << ": " << r.err.toStdString();
-      EXPECT_FALSE(r.err.contains("wrong")) << "no password is shown";
+      for (const QString& password : passwords) {
+        ASSERT_FALSE(password.isEmpty());
+        EXPECT_FALSE(r.err.contains(password)) << "no password is shown";
+      }
     }
     store(c.key, kept.toStdString());
   }
