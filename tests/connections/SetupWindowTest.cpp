@@ -17,6 +17,7 @@
 #include "program/WindowFlow.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TabOrder.h"
+#include "support/TableReader.h"
 #include "support/TestServers.h"
 
 namespace {
@@ -93,6 +94,25 @@ TEST_P(SetupWindowFirebird, TestButtonSaysWhetherTheDatabaseOpens) {
   // Every answer is shown under the busy pointer; the default returns after.
   EXPECT_EQ(pointers, std::vector<int>(std::size(cases), app::kBusyPointer));
   EXPECT_EQ(form.MousePointer(), app::kDefaultPointer);
+}
+
+// Each test opens an attachment of its own and closes it: a server keeps
+// what is left open, and with it the database file.
+TEST_P(SetupWindowFirebird, EachTestLeavesNoAttachmentOpen) {
+  const testing_support::FirebirdAccess fb = GetParam();
+  const std::string path = testing_support::freshTempFolder("setup_fb_closed") + "/login.fdb";
+  testing_support::createFirebirdDatabase(fb, path);
+  form.Text1->setText(q(fb.database(path)));
+  form.Text7->setText(q(fb.user));
+  form.Text2->setText(q(fb.password));
+  form.PushButton3->click();
+  form.PushButton3->click();
+  EXPECT_EQ(dialogs.texts(), (std::vector<QString>(2, "Connection successful.")));
+  const testing_support::TableData others = testing_support::readTable(
+      fb.login(path),
+      "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 AND "
+      "MON$ATTACHMENT_ID <> CURRENT_CONNECTION");
+  EXPECT_EQ(testing_support::describeValue(others.rows.at(0).at(0)), "num:0");
 }
 
 INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(SetupWindowFirebird);
