@@ -1,6 +1,9 @@
 // Tables from Firebird written into MySQL: column types and values.
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/Dialect.h"
 #include "engine/Quoting.h"
@@ -145,6 +148,18 @@ bool isUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   while (p < end) {
+    // Most text is ASCII: eight bytes at a time while none has its high bit.
+    while (end - p >= 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, p, sizeof eight);
+      if ((eight & 0x8080808080808080ULL) != 0) {
+        break;
+      }
+      p += 8;
+    }
+    if (p == end) {
+      break;
+    }
     const unsigned char c = *p;
     if (c < 0x80) {
       ++p;
@@ -198,7 +213,26 @@ void appendNumber(std::string& out, Integer n) {
 // A field of a load line, with the load's escapes (the statement names the
 // backslash as its escape character).
 void appendLoadEscaped(std::string& out, std::string_view bytes) {
-  for (const char c : bytes) {
+  static constexpr auto kEscaped = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {'\\', '\t', '\n', '\0'}) {
+      table[c] = true;
+    }
+    return table;
+  }();
+  // Runs without a byte to escape go in whole.
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t special = at;
+    while (special < bytes.size() && !kEscaped[static_cast<unsigned char>(bytes[special])]) {
+      ++special;
+    }
+    out.append(bytes.substr(at, special - at));
+    if (special == bytes.size()) {
+      return;
+    }
+    const char c = bytes[special];
+    at = special + 1;
     switch (c) {
       case '\\':
         out += "\\\\";

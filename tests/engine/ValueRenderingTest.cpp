@@ -191,6 +191,45 @@ TEST(ValueRendering, MySqlGetsQuotedLiteralsThatTheServerReadsExactly) {
   EXPECT_EQ(my.Render(Bytes{big}, longBlob).kind, Kind::Parameter);
 }
 
+TEST(ValueRendering, MySqlLoadLinesCarryTheInsertsValuesOrLeaveThemToIt) {
+  const auto& my = engine::MySqlTarget();
+  const auto text = target(my, adVarWChar);
+  const auto bytes = target(my, adVarBinary);
+  const auto number = target(my, adInteger, 4);
+  struct LoadCase {
+    engine::TargetColumn column;
+    Value value;
+    const char* field;  // nullptr: the value goes by the row's INSERT
+  };
+  const LoadCase cases[] = {
+      {text, Null{}, "\\N"},
+      {text, Text{""}, ""},
+      {text, Text{"a\tb\nc\\d"}, "a\\tb\\nc\\\\d"},
+      {text, Text{std::string("nul\0byte", 8)}, "nul\\0byte"},
+      {text, Text{"\\N"}, "\\\\N"},
+      // Valid UTF-8 anywhere, also after a long ASCII run.
+      {text, Text{"plain ascii run Zoë 😀"}, "plain ascii run Zoë 😀"},
+      // Not UTF-8: a cut sequence, an overlong form, a surrogate, a byte
+      // past the last code point; at the start, after eight ASCII bytes
+      // and at the end.
+      {text, Text{"abcdefgh\xC3"}, nullptr},
+      {text, Text{"\xC0\x80" "abcdefgh"}, nullptr},
+      {text, Text{"abcdefgh\xED\xA0\x80"}, nullptr},
+      {text, Text{"abcdefghijklmnop\xF4\x90\x80\x80"}, nullptr},
+      {text, Text{"abcdefghijklmno\xFF"}, nullptr},
+      {bytes, Bytes{std::string("\x00\xFF\t", 3)}, "00FF09"},
+      {bytes, Text{"not bytes"}, nullptr},
+      {number, std::int64_t{-42}, "-42"},
+  };
+  for (const LoadCase& c : cases) {
+    std::string out = "x";
+    const bool loads = my.AppendLoadField(c.value, c.column, out);
+    EXPECT_EQ(loads, c.field != nullptr) << c.column.type << " <- " << toText(c.value);
+    EXPECT_EQ(out, c.field ? "x" + std::string(c.field) : "x")
+        << c.column.type << " <- " << toText(c.value);
+  }
+}
+
 TEST(Quoting, EveryNameStaysOneName) {
   const std::pair<std::string, std::string> firebird[] = {
       {"ORDERS", "\"ORDERS\""},
