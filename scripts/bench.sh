@@ -8,11 +8,14 @@
 # that file, and removes them all at the end. The README's "Speed" says what
 # each figure means.
 #
-#   scripts/bench.sh [--rows N]... [--json FILE] [--literal-rows N]
+#   scripts/bench.sh [--rows N]... [--json FILE] [--literal-rows N] [--repeat N]
 #
 #   --rows N          a table size to measure; repeat for several
 #                     (default: 100000 and 1000000)
 #   --json FILE       also write the figures to FILE as JSON
+#   --repeat N        run each copy and each limit N times and keep the median
+#                     time and the largest memory (default 1): disk and CPU
+#                     shared with others make single runs vary by a third
 #   --literal-rows N  rows in the literal-INSERT sample (default 5000, at most
 #                     the table size)
 #
@@ -33,6 +36,7 @@ is_count() { [[ $1 =~ ^[1-9][0-9]*$ ]] && (($1 <= 2000000000)); }
 sizes=()
 json=
 literal_rows=5000
+repeat=1
 while (($# > 0)); do
   case $1 in
     --rows)
@@ -43,6 +47,11 @@ while (($# > 0)); do
     --json)
       [[ -n ${2:-} ]] || usage
       json=$(realpath -m "$2")
+      shift 2
+      ;;
+    --repeat)
+      is_count "${2:-}" || usage
+      repeat=$2
       shift 2
       ;;
     --literal-rows)
@@ -120,24 +129,33 @@ value_of() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 # checks its target, which the program names as its source.
 copy() {
   local name=$1 direction=$2 table=$3 rows=$4 settings=$5 firebird=$6
-  echo "bench: $rows rows: quillfen copy $direction $table (Firebird: $firebird)" >&2
-  local status=0
-  XDG_CONFIG_HOME=$settings "$tool" run "$work/run" "$quillfen" copy "$direction" --overwrite \
-    "$table" >"$work/copy.out" 2>"$work/copy.err" || status=$?
-  if ((status != 0)); then
-    echo "bench: FAILED: quillfen copy $direction $table exited with $status" >&2
-    cat "$work/copy.out" "$work/copy.err" >&2
-    exit 1
-  fi
-  local check=(check mysql "$table" "$rows")
-  [[ $direction == --to-mysql ]] || check=(check firebird "$firebird" "$table" "$rows")
-  if ! "$tool" "${check[@]}"; then
-    echo "bench: FAILED: the target of quillfen copy $direction $table is wrong; the program said:" >&2
-    cat "$work/copy.out" "$work/copy.err" >&2
-    exit 1
-  fi
-  echo "$rows ${name}_seconds $(value_of "$work/run" seconds)" >>"$results"
-  echo "$rows ${name}_peak_rss_kib $(value_of "$work/run" peak_rss_kib)" >>"$results"
+  local times=() peak=0 run
+  for ((run = 1; run <= repeat; run++)); do
+    echo "bench: $rows rows: quillfen copy $direction $table (Firebird: $firebird), run $run of $repeat" >&2
+    local status=0
+    XDG_CONFIG_HOME=$settings "$tool" run "$work/run" "$quillfen" copy "$direction" --overwrite \
+      "$table" >"$work/copy.out" 2>"$work/copy.err" || status=$?
+    if ((status != 0)); then
+      echo "bench: FAILED: quillfen copy $direction $table exited with $status" >&2
+      cat "$work/copy.out" "$work/copy.err" >&2
+      exit 1
+    fi
+    local check=(check mysql "$table" "$rows")
+    [[ $direction == --to-mysql ]] || check=(check firebird "$firebird" "$table" "$rows")
+    if ! "$tool" "${check[@]}"; then
+      echo "bench: FAILED: the target of quillfen copy $direction $table is wrong; the program said:" >&2
+      cat "$work/copy.out" "$work/copy.err" >&2
+      exit 1
+    fi
+    times+=("$(value_of "$work/run" seconds)")
+    local rss
+    rss=$(value_of "$work/run" peak_rss_kib)
+    ((rss > peak)) && peak=$rss
+  done
+  local median
+  median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
+  echo "$rows ${name}_seconds $median" >>"$results"
+  echo "$rows ${name}_peak_rss_kib $peak" >>"$results"
 }
 
 for i in "${!sizes[@]}"; do
@@ -155,9 +173,15 @@ for i in "${!sizes[@]}"; do
   served_name=$QF_FIREBIRD_HOST/$QF_FIREBIRD_PORT:$served
   cp "$fdb" "$served"
   write_settings "$work/config-server" "$served_name" "$QF_FIREBIRD_PASSWORD"
-  echo "bench: $rows rows: measuring the servers' limits ($sample literal rows)" >&2
-  "$tool" limits "$fdb" "$work/rows.tsv" "$rows" "$sample" >"$work/limits"
-  sed "s/^/$rows /" "$work/limits" >>"$results"
+  # The limits are measured as often as each copy runs, each figure the median.
+  : >"$work/limits"
+  for ((run = 1; run <= repeat; run++)); do
+    echo "bench: $rows rows: measuring the servers' limits ($sample literal rows), run $run of $repeat" >&2
+    "$tool" limits "$fdb" "$work/rows.tsv" "$rows" "$sample" >>"$work/limits"
+  done
+  sort -k1,1 -k2,2g "$work/limits" |
+    awk -v rows="$rows" '{ v[$1, ++n[$1]] = $2 }
+      END { for (k in n) print rows, k, v[k, int((n[k] + 1) / 2)] }' >>"$results"
   copy mysql_to_firebird --to-firebird bench_mysql_orders "$rows" "$work/config-file" "$fdb"
   copy firebird_to_mysql --to-mysql BENCH_FIREBIRD_ORDERS "$rows" "$work/config-file" "$fdb"
   # The server path's copies start as the file's did, with no target table.

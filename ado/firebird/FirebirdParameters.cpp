@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "ado/Error.h"
 
@@ -29,14 +30,19 @@ struct Wire {
   int scale = 0;
   unsigned charset = kNone;
   bool isNull = false;
-  std::string data;            // text and bytes (VARCHAR or blob content)
+  // Text and bytes (VARCHAR or blob content): the value's own, or made here.
+  std::string_view held;
+  std::string owned;
+  bool isOwned = false;
   unsigned char number[16]{};  // fixed-size values, `length` bytes
+
+  std::string_view data() const { return isOwned ? std::string_view(owned) : held; }
 };
 
 // A VARCHAR in the message is as long as the column it goes to when the
 // value fits that, else as long as a message string can be, so that row after
 // row of a column travels the same way; longer values go as blobs.
-Wire string(std::string bytes, unsigned charset, unsigned columnLength = 0) {
+Wire string(std::string_view bytes, unsigned charset, unsigned columnLength = 0) {
   Wire w;
   w.charset = charset;
   if (bytes.size() > kLongestString) {
@@ -56,7 +62,16 @@ Wire string(std::string bytes, unsigned charset, unsigned columnLength = 0) {
     w.type = SQL_VARYING;
     w.length = bytes.size() <= columnLength ? columnLength : static_cast<unsigned>(kLongestString);
   }
-  w.data = std::move(bytes);
+  w.held = bytes;
+  return w;
+}
+
+// The same for text made here rather than held by the value.
+Wire ownString(std::string bytes, unsigned charset) {
+  Wire w = string(bytes, charset);
+  w.held = {};
+  w.owned = std::move(bytes);
+  w.isOwned = true;
   return w;
 }
 
@@ -140,7 +155,7 @@ Wire wireFor(const Value& value, Target target) {
           if (v <= static_cast<std::uint64_t>(std::numeric_limits<ISC_INT64>::max())) {
             return fixed<ISC_INT64>(SQL_INT64, static_cast<ISC_INT64>(v));
           }
-          return string(toText(value), kNone);  // the engine decides whether it fits
+          return ownString(toText(value), kNone);  // the engine decides whether it fits
         } else if constexpr (std::is_same_v<T, float>) {
           return fixed<float>(SQL_FLOAT, v);
         } else if constexpr (std::is_same_v<T, double>) {
@@ -162,7 +177,7 @@ Wire wireFor(const Value& value, Target target) {
           // (encoded, they would be clipped); so do those for text columns,
           // which keep every digit that way.
           if (isTextType(target.type) || !fits(v, target.type)) {
-            return string(toText(value), kNone);
+            return ownString(toText(value), kNone);
           }
           return encoded(v);
         }
@@ -170,8 +185,7 @@ Wire wireFor(const Value& value, Target target) {
       value);
 }
 
-ISC_QUAD writeBlob(Firebird::IAttachment* att, Firebird::ITransaction* tx,
-                   const std::string& data) {
+ISC_QUAD writeBlob(Firebird::IAttachment* att, Firebird::ITransaction* tx, std::string_view data) {
   fb::Status st;
   ISC_QUAD id{};
   fb::Blob blob(att->createBlob(&st, tx, &id, 0, nullptr));
@@ -220,12 +234,21 @@ FirebirdInput::FirebirdInput(Firebird::IAttachment* att, Firebird::ITransaction*
   for (size_t i = 0; i < markers; ++i) {
     wires.push_back(wireFor(values[i], c.markers[i]));
     Wire& w = wires.back();
-    if (w.isNull && haveShape) {
-      // A null travels as whatever the marker last was: no new layout.
-      w.type = c.shape[i].type;
-      w.subType = c.shape[i].subType;
-      w.length = c.shape[i].length;
-      w.charset = c.shape[i].charset;
+    if (haveShape) {
+      const FirebirdInputCache::Shape& last = c.shape[i];
+      if (w.isNull) {
+        // A null travels as whatever the marker last was: no new layout.
+        w.type = last.type;
+        w.subType = last.subType;
+        w.length = last.length;
+        w.charset = last.charset;
+      } else if (w.type == SQL_VARYING && last.type == SQL_VARYING && w.charset == last.charset &&
+                 w.data().size() <= last.length) {
+        // A string that fits the marker's slot as it was takes it: the
+        // layout is built again only when a longer one comes, so that a
+        // statement run again and again settles on one.
+        w.length = last.length;
+      }
     }
     shape.push_back({w.type, w.subType, w.length, w.charset});
   }
@@ -259,12 +282,13 @@ FirebirdInput::FirebirdInput(Firebird::IAttachment* att, Firebird::ITransaction*
       continue;
     }
     if (w.type == SQL_BLOB) {
-      const ISC_QUAD id = writeBlob(att, tx, w.data);
+      const ISC_QUAD id = writeBlob(att, tx, w.data());
       std::memcpy(at, &id, sizeof id);
     } else if (w.type == SQL_VARYING) {
-      const auto length = static_cast<std::uint16_t>(w.data.size());
+      const std::string_view data = w.data();
+      const auto length = static_cast<std::uint16_t>(data.size());
       std::memcpy(at, &length, sizeof length);
-      std::memcpy(at + sizeof length, w.data.data(), w.data.size());
+      std::memcpy(at + sizeof length, data.data(), data.size());
     } else {
       std::memcpy(at, w.number, w.length);
     }

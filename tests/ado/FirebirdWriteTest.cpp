@@ -194,6 +194,25 @@ TEST_P(FirebirdParameters, AStatementRunAgainTakesNewValuesAndLetsItsTableChange
             (std::vector<std::vector<Value>>{{std::int64_t{7}, Text{"after"}}}));
 }
 
+// A statement run again and again keeps its message layout while values fit
+// it and makes it larger for a longer one: short, long, blob-long and short
+// again must each arrive whole, in a blob column and a VARCHAR column alike.
+TEST_P(FirebirdParameters, ValuesOfEveryLengthFollowEachOtherThroughOneStatement) {
+  const std::string insert = "INSERT INTO t (id, tu, bb, vu) VALUES (?, ?, ?, ?)";
+  const size_t lengths[] = {3, 40, 1000, 40000, 2, 0, 70, 33000, 5};
+  std::vector<std::vector<Value>> expected;
+  int id = 0;
+  for (const size_t n : lengths) {
+    ++id;
+    const std::string text = accentedText(n);
+    const std::string bytes = bytesWithNul(n);
+    const Value varchar = n <= 2000 ? Value(Text{text}) : Value(Null{});
+    c_.Execute(insert, {std::int64_t{id}, Text{text}, Bytes{bytes}, varchar});
+    expected.push_back({std::int64_t{id}, Text{text}, Bytes{bytes}, varchar});
+  }
+  EXPECT_EQ(selectAll(login(), "SELECT id, tu, bb, vu FROM t ORDER BY id"), expected);
+}
+
 class FirebirdTransactions : public testing_support::FirebirdPathTest {
  protected:
   void SetUp() override {
