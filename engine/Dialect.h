@@ -47,6 +47,8 @@ struct RenderedValue {
   std::string refusal;   // Refused: why
 };
 
+struct TypeRule;
+
 // What differs between the two directions: how the target quotes names,
 // which column types it is given, and how values are written for it.
 class Dialect {
@@ -56,9 +58,12 @@ class Dialect {
   // The target database's product name, for messages.
   virtual std::string_view TargetName() const = 0;
   virtual std::string QuoteName(std::string_view name) const = 0;
-  // The target columns for the source's columns, one for one.
+  // The target columns for the source's columns, one for one: each by the
+  // row of TypeRules() that takes its type, then fitted to the target's row.
   virtual std::vector<TargetColumn> PlanColumns(
       const std::vector<ado::FieldInfo>& source) const = 0;
+  // The rows that translate a source column's type (engine/TypeRules.h).
+  virtual const std::vector<TypeRule>& TypeRules() const = 0;
   // What closes a CREATE TABLE statement after the last column.
   virtual std::string_view CreateTableEnd() const = 0;
   // How the target takes many rows in one statement, which saves a round

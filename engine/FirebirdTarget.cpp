@@ -63,7 +63,7 @@ TargetColumn octets(const ado::FieldInfo& f) {
   if (n > kMaxOctets) {
     return blobBinary(f);
   }
-  const char* kind = f.type == ado::adBinary ? "CHAR(" : "VARCHAR(";
+  const char* kind = static_cast<std::int16_t>(f.type) == ado::adBinary ? "CHAR(" : "VARCHAR(";
   return column(f, kind + std::to_string(n) + ") CHARACTER SET OCTETS", ValueForm::Binary);
 }
 
@@ -113,27 +113,46 @@ TargetColumn date(const ado::FieldInfo& f) {
   return column(f, "DATE", ValueForm::Date);
 }
 
-// The order of the rows decides: every fragment is searched anywhere in the
-// lower-cased ADO type name.
-const TypeRule kRules[] = {
-    {{"longvarbinary"}, blobBinary},      // TINYBLOB ... LONGBLOB
-    {{"longvar"}, blobText},              // TINYTEXT ... LONGTEXT, JSON
-    {{"char"}, utf8VarChar},              // CHAR, VARCHAR, ENUM, SET
-    {{"binary"}, octets},                 // BINARY, VARBINARY, BIT(n)
-    {{"double"}, doublePrecision},        //
-    {{"single"}, singlePrecision},        //
-    {{"unsignedsmallint"}, integer},      // 0 to 65535
-    {{"smallint", "tinyint"}, smallInt},  //
-    {{"unsignedint", "bigint"}, bigInt},  // a BIGINT UNSIGNED above 2^63-1 is refused
-    {{"int"}, integer},                   // INT, MEDIUMINT
-    {{"currency", "numeric"}, numeric},   // DECIMAL(p,s)
-    {{"decimal"}, decimal},               //
-    {{"timestamp"}, timestamp},           // DATETIME, TIMESTAMP
-    {{"dbtime"}, timeOfDay},              //
-    {{"date"}, date},                     //
-    {{"bool"}, smallInt},                 // BIT(1): 1 and 0
+const std::vector<TypeRule> kRules = {
+    {{ado::adChar, ado::adWChar, ado::adVarChar, ado::adVarWChar},
+     utf8VarChar,
+     "CHAR, VARCHAR, ENUM, SET",
+     "VARCHAR(n) CHARACTER SET UTF8 (a text blob when longer than Firebird allows)"},
+    {{ado::adLongVarChar, ado::adLongVarWChar},
+     blobText,
+     "TEXT types, JSON",
+     "BLOB SUB_TYPE TEXT CHARACTER SET UTF8"},
+    {{ado::adLongVarBinary}, blobBinary, "BLOB types", "BLOB SUB_TYPE BINARY"},
+    {{ado::adBinary, ado::adVarBinary},
+     octets,
+     "BINARY, VARBINARY, BIT(n)",
+     "CHAR/VARCHAR(n) CHARACTER SET OCTETS"},
+    // BIT(1) reads as a boolean: 1 and 0.
+    {{ado::adTinyInt, ado::adUnsignedTinyInt, ado::adSmallInt, ado::adBoolean},
+     smallInt,
+     "TINYINT, SMALLINT, BIT(1)",
+     "SMALLINT"},
+    {{ado::adUnsignedSmallInt, ado::adInteger},
+     integer,
+     "SMALLINT UNSIGNED, INT, MEDIUMINT",
+     "INTEGER"},
+    // A BIGINT UNSIGNED above 2^63-1 is refused with its row.
+    {{ado::adUnsignedInt, ado::adBigInt, ado::adUnsignedBigInt},
+     bigInt,
+     "INT UNSIGNED, BIGINT (UNSIGNED)",
+     "BIGINT"},
+    {{ado::adNumeric, ado::adVarNumeric, ado::adCurrency},
+     numeric,
+     "DECIMAL(p,s)",
+     "NUMERIC(p,s), at most 18 digits"},
+    {{ado::adDecimal}, decimal, "", "DECIMAL(p,s), at most 18 digits"},
+    {{ado::adSingle}, singlePrecision, "FLOAT", "FLOAT"},
+    {{ado::adDouble}, doublePrecision, "DOUBLE", "DOUBLE PRECISION"},
+    {{ado::adDate, ado::adDBDate}, date, "DATE", "DATE"},
+    {{ado::adDBTime}, timeOfDay, "TIME", "TIME"},
+    {{ado::adDBTimeStamp}, timestamp, "DATETIME, TIMESTAMP", "TIMESTAMP"},
+    {{}, utf8VarChar, "anything else", "VARCHAR(n) CHARACTER SET UTF8, its text"},
 };
-const TypeRule kOtherwise = {{}, utf8VarChar};
 
 bool isBlob(const TargetColumn& c) {
   return c.type.rfind("BLOB", 0) == 0;
@@ -324,10 +343,12 @@ class FirebirdDialect : public Dialect {
   std::string QuoteName(std::string_view name) const override { return QuoteFirebirdName(name); }
 
   std::vector<TargetColumn> PlanColumns(const std::vector<ado::FieldInfo>& source) const override {
-    std::vector<TargetColumn> columns = TranslateAll(kRules, kOtherwise, source);
+    std::vector<TargetColumn> columns = TranslateAll(kRules, source);
     FitRecord(columns, source, kRecord);
     return columns;
   }
+
+  const std::vector<TypeRule>& TypeRules() const override { return kRules; }
 
   std::string_view CreateTableEnd() const override { return ")"; }
 

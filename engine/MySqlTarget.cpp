@@ -39,7 +39,7 @@ TargetColumn longBlob(const ado::FieldInfo& f) {
 }
 TargetColumn octets(const ado::FieldInfo& f) {
   const long long n = std::max<long long>(f.definedSize, 1);
-  const bool fixedLength = f.type == ado::adBinary && n <= kMaxBinary;
+  const bool fixedLength = static_cast<std::int16_t>(f.type) == ado::adBinary && n <= kMaxBinary;
   return column(f, (fixedLength ? "BINARY(" : "VARBINARY(") + std::to_string(n) + ")",
                 ValueForm::Binary);
 }
@@ -75,24 +75,31 @@ TargetColumn date(const ado::FieldInfo& f) {
   return column(f, "DATETIME", ValueForm::Timestamp);
 }
 
-// The order of the rows decides: every fragment is searched anywhere in the
-// lower-cased ADO type name.
-const TypeRule kRules[] = {
-    {{"longvarbinary"}, longBlob},                  // BLOB
-    {{"longvar"}, longText},                        // BLOB SUB_TYPE TEXT
-    {{"binary"}, octets},                           // CHAR, VARCHAR CHARACTER SET OCTETS
-    {{"char"}, text},                               // CHAR, VARCHAR
-    {{"decimal", "numeric", "currency"}, decimal},  // NUMERIC(p,s), DECIMAL(p,s)
-    {{"single"}, singlePrecision},                  // FLOAT
-    {{"double"}, doublePrecision},                  // DOUBLE PRECISION
-    {{"bigint"}, bigInt},                           //
-    {{"smallint", "tinyint"}, smallInt},            //
-    {{"int"}, integer},                             // INTEGER
-    {{"timestamp"}, timestamp},                     // keeps its ten-thousandths
-    {{"date"}, date},                               //
+const std::vector<TypeRule> kRules = {
+    {{ado::adChar, ado::adWChar, ado::adVarChar, ado::adVarWChar}, text, "CHAR, VARCHAR", "TEXT"},
+    {{ado::adLongVarChar, ado::adLongVarWChar}, longText, "BLOB SUB_TYPE TEXT", "LONGTEXT"},
+    {{ado::adLongVarBinary}, longBlob, "BLOB", "LONGBLOB"},
+    {{ado::adBinary, ado::adVarBinary},
+     octets,
+     "CHAR/VARCHAR CHARACTER SET OCTETS",
+     "BINARY/VARBINARY(n)"},
+    {{ado::adTinyInt, ado::adUnsignedTinyInt, ado::adSmallInt, ado::adUnsignedSmallInt},
+     smallInt,
+     "SMALLINT",
+     "SMALLINT"},
+    {{ado::adInteger, ado::adUnsignedInt}, integer, "INTEGER", "INT"},
+    {{ado::adBigInt, ado::adUnsignedBigInt}, bigInt, "BIGINT", "BIGINT"},
+    {{ado::adNumeric, ado::adDecimal, ado::adVarNumeric, ado::adCurrency},
+     decimal,
+     "NUMERIC(p,s), DECIMAL(p,s)",
+     "DECIMAL(p,s)"},
+    {{ado::adSingle}, singlePrecision, "FLOAT", "FLOAT"},
+    {{ado::adDouble}, doublePrecision, "DOUBLE PRECISION", "DOUBLE"},
+    {{ado::adDate, ado::adDBDate}, date, "DATE", "DATETIME"},
+    // Keeps the ten-thousandths of a second Firebird has.
+    {{ado::adDBTimeStamp}, timestamp, "TIMESTAMP", "DATETIME(4)"},
+    {{}, text, "TIME, BOOLEAN", "TEXT, their text"},
 };
-// TIME, BOOLEAN and the rest: their text.
-const TypeRule kOtherwise = {{}, text};
 
 bool isInlineBinary(const TargetColumn& c) {
   return c.form == ValueForm::Binary && c.type != "LONGBLOB";
@@ -259,10 +266,12 @@ class MySqlDialect : public Dialect {
   std::string QuoteName(std::string_view name) const override { return QuoteMySqlName(name); }
 
   std::vector<TargetColumn> PlanColumns(const std::vector<ado::FieldInfo>& source) const override {
-    std::vector<TargetColumn> columns = TranslateAll(kRules, kOtherwise, source);
+    std::vector<TargetColumn> columns = TranslateAll(kRules, source);
     FitRecord(columns, source, kRecord);
     return columns;
   }
+
+  const std::vector<TypeRule>& TypeRules() const override { return kRules; }
 
   std::string_view CreateTableEnd() const override { return ");"; }
 

@@ -1,17 +1,40 @@
 #include "engine/TypeRules.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace engine {
 
-std::string LowerAdoTypeName(int typeCode) {
-  std::string name = AdoTypeName(static_cast<std::int16_t>(typeCode));
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c - 'A' + 'a');
+TargetColumn Translate(const std::vector<TypeRule>& rules, const ado::FieldInfo& source) {
+  const auto code = static_cast<std::int16_t>(source.type);
+  for (const TypeRule& rule : rules) {
+    if (std::find(rule.codes.begin(), rule.codes.end(), code) != rule.codes.end()) {
+      return rule.translate(source);
     }
   }
-  return name;
+  return rules.back().translate(source);
+}
+
+std::vector<TargetColumn> TranslateAll(const std::vector<TypeRule>& rules,
+                                       const std::vector<ado::FieldInfo>& source) {
+  std::vector<TargetColumn> columns;
+  columns.reserve(source.size());
+  for (const ado::FieldInfo& f : source) {
+    columns.push_back(Translate(rules, f));
+  }
+  return columns;
+}
+
+std::string MappingTable(const std::vector<TypeRule>& rules, std::string_view from,
+                         std::string_view to) {
+  std::string table = "| " + std::string(from) + " | " + std::string(to) + " |\n|---|---|\n";
+  for (const TypeRule& rule : rules) {
+    if (!rule.sourceTypes.empty()) {
+      table +=
+          "| " + std::string(rule.sourceTypes) + " | " + std::string(rule.targetTypes) + " |\n";
+    }
+  }
+  return table;
 }
 
 void FitRecord(std::vector<TargetColumn>& columns, const std::vector<ado::FieldInfo>& source,

@@ -1,56 +1,41 @@
 #pragma once
 
-#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ado/FieldInfo.h"
-#include "engine/AdoTypeName.h"
 #include "engine/Dialect.h"
 
 namespace engine {
 
-// One row of a type translation table: the first row one of whose fragments
-// occurs in the lower-cased ADO type name of a source column decides the
-// target column. Fragments are searched anywhere in the name, so the order of
-// the rows matters ("adbigint" also contains "int").
+// One row of a type translation table: the source columns it takes, by
+// their ADO type codes (taken as 16-bit numbers), the target column it gives
+// them, and how the README's mapping table names both. A code is in one row
+// at most; the table's last row has no codes and takes every code no other
+// row takes.
 struct TypeRule {
-  std::array<std::string_view, 3> anyOf;
+  std::vector<std::int16_t> codes;
   TargetColumn (*translate)(const ado::FieldInfo& source);
+  // The source types as the README names them; empty for a row no column of
+  // the source database reaches (it has no line in the README).
+  std::string_view sourceTypes;
+  std::string_view targetTypes;
 };
 
-// The lower-cased ADO type name of a field's type code (taken as a 16-bit
-// number); empty for codes without a name.
-std::string LowerAdoTypeName(int typeCode);
+// The target column the row taking `source`'s type code gives.
+TargetColumn Translate(const std::vector<TypeRule>& rules, const ado::FieldInfo& source);
 
-// The target column the first matching rule gives, or `fallback`'s.
-template <size_t N>
-TargetColumn Translate(const TypeRule (&rules)[N], const TypeRule& fallback,
-                       const ado::FieldInfo& source) {
-  const std::string name = LowerAdoTypeName(source.type);
-  for (const TypeRule& rule : rules) {
-    for (std::string_view fragment : rule.anyOf) {
-      if (!fragment.empty() && name.find(fragment) != std::string::npos) {
-        return rule.translate(source);
-      }
-    }
-  }
-  return fallback.translate(source);
-}
+// The target columns for `source`, one for one.
+std::vector<TargetColumn> TranslateAll(const std::vector<TypeRule>& rules,
+                                       const std::vector<ado::FieldInfo>& source);
 
-// The target columns for `source`, one for one, by the first matching rule.
-template <size_t N>
-std::vector<TargetColumn> TranslateAll(const TypeRule (&rules)[N], const TypeRule& fallback,
-                                       const std::vector<ado::FieldInfo>& source) {
-  std::vector<TargetColumn> columns;
-  columns.reserve(source.size());
-  for (const ado::FieldInfo& f : source) {
-    columns.push_back(Translate(rules, fallback, f));
-  }
-  return columns;
-}
+// The README's mapping table of `rules`: a header naming the two databases,
+// then one line for each row that names its source types.
+std::string MappingTable(const std::vector<TypeRule>& rules, std::string_view from,
+                         std::string_view to);
 
 // How a target holds its rows: the bytes a column takes in a row, whether a
 // column can be moved out of the row (a string that can become a blob), and

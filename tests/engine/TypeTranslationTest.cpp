@@ -2,9 +2,15 @@
 // both directions.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
 #include "ado/FieldInfo.h"
 #include "engine/AdoTypeName.h"
 #include "engine/Dialect.h"
+#include "engine/TypeRules.h"
 
 namespace {
 
@@ -133,6 +139,85 @@ TEST(TypeTranslation, FirebirdColumnsBecomeMySqlColumnsThatHoldEveryValue) {
                          {field(adDBTime), "TEXT", false},
                          {field(adBoolean, 2), "TEXT", false},
                      });
+}
+
+// Every 16-bit type code, named by ADO or not, goes to the same column type
+// it went to when types were found by their names: this table is the
+// whole of that, for a column of 10 (digits 10, scale 2).
+TEST(TypeTranslation, EveryTypeCodeHasOneTargetTypeInEachDirection) {
+  struct Expected {
+    int code;
+    const char* firebird;
+    const char* mysql;
+  };
+  const char* const kUtf8 = "VARCHAR(10) CHARACTER SET UTF8";
+  const Expected named[] = {
+      {adSmallInt, "SMALLINT", "SMALLINT"},
+      {adInteger, "INTEGER", "INT"},
+      {adSingle, "FLOAT", "FLOAT"},
+      {adDouble, "DOUBLE PRECISION", "DOUBLE"},
+      {adCurrency, "NUMERIC(10,2)", "DECIMAL(10,2)"},
+      {adDate, "DATE", "DATETIME"},
+      {adBoolean, "SMALLINT", "TEXT"},
+      {adDecimal, "DECIMAL(10,2)", "DECIMAL(10,2)"},
+      {adTinyInt, "SMALLINT", "SMALLINT"},
+      {adUnsignedTinyInt, "SMALLINT", "SMALLINT"},
+      {adUnsignedSmallInt, "INTEGER", "SMALLINT"},
+      {adUnsignedInt, "BIGINT", "INT"},
+      {adBigInt, "BIGINT", "BIGINT"},
+      {adUnsignedBigInt, "BIGINT", "BIGINT"},
+      {adBinary, "CHAR(10) CHARACTER SET OCTETS", "BINARY(10)"},
+      {adChar, kUtf8, "TEXT"},
+      {adWChar, kUtf8, "TEXT"},
+      {adNumeric, "NUMERIC(10,2)", "DECIMAL(10,2)"},
+      {adDBDate, "DATE", "DATETIME"},
+      {adDBTime, "TIME", "TEXT"},
+      {adDBTimeStamp, "TIMESTAMP", "DATETIME(4)"},
+      {adVarNumeric, "NUMERIC(10,2)", "DECIMAL(10,2)"},
+      {adVarChar, kUtf8, "TEXT"},
+      {adLongVarChar, "BLOB SUB_TYPE TEXT CHARACTER SET UTF8", "LONGTEXT"},
+      {adVarWChar, kUtf8, "TEXT"},
+      {adLongVarWChar, "BLOB SUB_TYPE TEXT CHARACTER SET UTF8", "LONGTEXT"},
+      {adVarBinary, "VARCHAR(10) CHARACTER SET OCTETS", "VARBINARY(10)"},
+      {adLongVarBinary, "BLOB SUB_TYPE BINARY", "LONGBLOB"},
+  };
+  for (int code = -70000; code <= 70000; ++code) {
+    const auto* row = std::find_if(std::begin(named), std::end(named), [&](const Expected& e) {
+      return e.code == static_cast<std::int16_t>(code);
+    });
+    // Codes count as 16-bit numbers; every other code keeps its text.
+    const Expected expected = row != std::end(named) ? *row : Expected{code, kUtf8, "TEXT"};
+    const FieldInfo f = field(code, 10, 10, 2);
+    ASSERT_EQ(engine::FirebirdTarget().PlanColumns({f}).at(0).type, expected.firebird) << code;
+    ASSERT_EQ(engine::MySqlTarget().PlanColumns({f}).at(0).type, expected.mysql) << code;
+  }
+  // A code in two rows would be taken by whichever comes first.
+  for (const engine::Dialect* dialect : {&engine::FirebirdTarget(), &engine::MySqlTarget()}) {
+    std::set<std::int16_t> seen;
+    const auto& rules = dialect->TypeRules();
+    for (const engine::TypeRule& rule : rules) {
+      for (const std::int16_t code : rule.codes) {
+        EXPECT_TRUE(seen.insert(code).second) << dialect->TargetName() << " " << code;
+      }
+    }
+    EXPECT_TRUE(rules.back().codes.empty()) << "the last row takes every other code";
+  }
+}
+
+// The README's mapping tables are the rules' own words.
+TEST(TypeTranslation, TheReadmeShowsTheRulesMappingTables) {
+  // This file is tests/engine/ of the source tree.
+  const std::filesystem::path source = std::filesystem::path(__FILE__).parent_path() / "../..";
+  QFile readme(QString::fromStdString((source / "README.md").string()));
+  ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+  const std::string text = readme.readAll().toStdString();
+  for (const std::string& table :
+       {engine::MappingTable(engine::FirebirdTarget().TypeRules(), "MySQL", "Firebird"),
+        engine::MappingTable(engine::MySqlTarget().TypeRules(), "Firebird", "MySQL")}) {
+    EXPECT_NE(text.find("\n\n" + table + "\n"), std::string::npos)
+        << "README.md lacks this table, or has it otherwise:\n"
+        << table;
+  }
 }
 
 TEST(TypeTranslation, WideRowsTurnTheWidestStringsIntoBlobsUntilTheTargetTakesThem) {
