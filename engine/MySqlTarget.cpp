@@ -116,40 +116,6 @@ const RecordLayout kRecord{
     [](const TargetColumn&, const ado::FieldInfo& f) { return longBlob(f); },
 };
 
-RenderedValue literal(std::string text) {
-  return {RenderedValue::Kind::Literal, std::move(text), {}, {}};
-}
-
-// Text and bytes too long for a statement travel as parameters.
-RenderedValue longValue(std::string literalText, const ado::Value& v, size_t size) {
-  if (size > kMaxLiteralBytes) {
-    return {RenderedValue::Kind::Parameter, std::move(literalText), v, {}};
-  }
-  return literal(std::move(literalText));
-}
-
-// Every value but NULL and bytes is written as a quoted literal; the server
-// turns it into the column's type, exactly for numbers of any kind.
-std::string valueText(const ado::Value& v) {
-  struct Visitor {
-    std::string operator()(const ado::Null&) const { return {}; }
-    std::string operator()(bool b) const { return b ? "True" : "False"; }
-    std::string operator()(std::int64_t n) const { return std::to_string(n); }
-    std::string operator()(std::uint64_t n) const { return std::to_string(n); }
-    std::string operator()(float f) const { return ShortestText(f); }
-    std::string operator()(double d) const { return ShortestText(d); }
-    std::string operator()(const ado::Decimal& d) const { return d.text; }
-    std::string operator()(const ado::Text& t) const { return t.bytes; }
-    std::string operator()(const ado::Bytes& b) const { return b.bytes; }
-    std::string operator()(const ado::Date& d) const { return IsoDateText(d) + " 00:00:00"; }
-    std::string operator()(const ado::Time& t) const { return TimeText(t, kTimeDigits); }
-    std::string operator()(const ado::DateTime& dt) const {
-      return IsoDateText(dt.date) + " " + TimeText(dt.time, kTimeDigits);
-    }
-  };
-  return std::visit(Visitor{}, v);
-}
-
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool isUtf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
@@ -259,6 +225,41 @@ void appendLoadEscaped(std::string& out, std::string_view bytes) {
   }
 }
 
+// The text MySQL reads a value from: numbers in their digits, booleans as
+// True and False, dates and times in ISO form to the ten-thousandth of a
+// second Firebird keeps; text and bytes as they are; nothing for NULL.
+void appendPlainText(std::string& out, const ado::Value& v) {
+  struct Visitor {
+    std::string& out;
+    void operator()(const ado::Null&) const {}
+    void operator()(bool b) const { out += b ? "True" : "False"; }
+    void operator()(std::int64_t n) const { appendNumber(out, n); }
+    void operator()(std::uint64_t n) const { appendNumber(out, n); }
+    void operator()(float f) const { out += ShortestText(f); }
+    void operator()(double d) const { out += ShortestText(d); }
+    void operator()(const ado::Decimal& d) const { out += d.text; }
+    void operator()(const ado::Text& t) const { out += t.bytes; }
+    void operator()(const ado::Bytes& b) const { out += b.bytes; }
+    void operator()(const ado::Date& d) const {
+      AppendIsoDate(out, d);
+      out += " 00:00:00";
+    }
+    void operator()(const ado::Time& t) const { AppendTime(out, t, kTimeDigits); }
+    void operator()(const ado::DateTime& dt) const {
+      AppendIsoDate(out, dt.date);
+      out += ' ';
+      AppendTime(out, dt.time, kTimeDigits);
+    }
+  };
+  std::visit(Visitor{out}, v);
+}
+
+std::string plainText(const ado::Value& v) {
+  std::string text;
+  appendPlainText(text, v);
+  return text;
+}
+
 class MySqlDialect : public Dialect {
  public:
   std::string_view TargetName() const override { return "MySQL"; }
@@ -285,73 +286,7 @@ class MySqlDialect : public Dialect {
   }
 
   bool AppendLiteral(const ado::Value& v, const TargetColumn& c, std::string& out) const override {
-    struct Visitor {
-      std::string& out;
-      bool binary;
-      bool operator()(const ado::Null&) const {
-        out += "NULL";
-        return true;
-      }
-      bool operator()(bool b) const {
-        out += b ? "'True'" : "'False'";
-        return !binary;
-      }
-      bool operator()(std::int64_t n) const { return quoted(std::to_string(n)); }
-      bool operator()(std::uint64_t n) const { return quoted(std::to_string(n)); }
-      bool operator()(float f) const { return quoted(ShortestText(f)); }
-      bool operator()(double d) const { return quoted(ShortestText(d)); }
-      bool operator()(const ado::Decimal& d) const { return quoted(d.text); }
-      bool operator()(const ado::Text& t) const {
-        if (binary || t.bytes.size() > kMaxLiteralBytes) {
-          return false;
-        }
-        AppendQuotedText(out, t.bytes);
-        return true;
-      }
-      bool operator()(const ado::Bytes& b) const {
-        if (b.bytes.size() > kMaxLiteralBytes) {
-          return false;
-        }
-        AppendHexLiteral(out, b.bytes);
-        return true;
-      }
-      bool operator()(const ado::Date& d) const {
-        out += '\'';
-        AppendIsoDate(out, d);
-        out += " 00:00:00'";
-        return !binary;
-      }
-      bool operator()(const ado::Time& t) const {
-        out += '\'';
-        AppendTime(out, t, kTimeDigits);
-        out += '\'';
-        return !binary;
-      }
-      bool operator()(const ado::DateTime& dt) const {
-        out += '\'';
-        AppendIsoDate(out, dt.date);
-        out += ' ';
-        AppendTime(out, dt.time, kTimeDigits);
-        out += '\'';
-        return !binary;
-      }
-      bool quoted(const std::string& text) const {
-        if (binary) {
-          return false;
-        }
-        out += '\'';
-        out += text;  // digits, signs, points: nothing to double
-        out += '\'';
-        return true;
-      }
-    };
-    // A value a byte column takes other than as bytes is left to Render.
-    const size_t before = out.size();
-    if (std::visit(Visitor{out, c.form == ValueForm::Binary && !ado::isNull(v)}, v)) {
-      return true;
-    }
-    out.resize(before);
-    return false;
+    return encode(v, c, Place::Literal, out);
   }
 
   // LOAD DATA LOCAL INFILE of tab-separated lines of UTF-8 (CHARACTER SET
@@ -383,97 +318,87 @@ class MySqlDialect : public Dialect {
 
   bool AppendLoadField(const ado::Value& v, const TargetColumn& c,
                        std::string& out) const override {
-    struct Visitor {
-      std::string& out;
-      bool operator()(const ado::Null&) const {
-        out += "\\N";
-        return true;
-      }
-      bool operator()(bool b) const {
-        out += b ? "True" : "False";
-        return true;
-      }
-      bool operator()(std::int64_t n) const {
-        appendNumber(out, n);
-        return true;
-      }
-      bool operator()(std::uint64_t n) const {
-        appendNumber(out, n);
-        return true;
-      }
-      bool operator()(float f) const {
-        out += ShortestText(f);
-        return true;
-      }
-      bool operator()(double d) const {
-        out += ShortestText(d);
-        return true;
-      }
-      bool operator()(const ado::Decimal& d) const {
-        out += d.text;
-        return true;
-      }
-      bool operator()(const ado::Text& t) const {
-        if (t.bytes.size() > kMaxLiteralBytes || !isUtf8(t.bytes)) {
-          return false;
-        }
-        appendLoadEscaped(out, t.bytes);
-        return true;
-      }
-      bool operator()(const ado::Bytes&) const { return false; }
-      bool operator()(const ado::Date& d) const {
-        AppendIsoDate(out, d);
-        out += " 00:00:00";
-        return true;
-      }
-      bool operator()(const ado::Time& t) const {
-        AppendTime(out, t, kTimeDigits);
-        return true;
-      }
-      bool operator()(const ado::DateTime& dt) const {
-        AppendIsoDate(out, dt.date);
-        out += ' ';
-        AppendTime(out, dt.time, kTimeDigits);
-        return true;
-      }
-    };
-    if (c.form == ValueForm::Binary) {
-      // Bytes in hex, for UNHEX; anything else a byte column takes is left
-      // to the INSERT.
-      if (ado::isNull(v)) {
-        out += "\\N";
-        return true;
-      }
-      const auto* b = std::get_if<ado::Bytes>(&v);
-      if (b == nullptr || b->bytes.size() > kMaxLiteralBytes) {
-        return false;
-      }
-      appendHexDigits(out, b->bytes);
-      return true;
-    }
-    const size_t before = out.size();
-    if (std::visit(Visitor{out}, v)) {
-      return true;
-    }
-    out.resize(before);
-    return false;
+    return encode(v, c, Place::LoadField, out);
   }
 
+  // A value too long for a literal is bound as a parameter (bytes for a
+  // byte column), its literal still written for the reader.
   RenderedValue Render(const ado::Value& v, const TargetColumn& c) const override {
+    RenderedValue r;
+    if (encode(v, c, Place::Literal, r.text)) {
+      return r;
+    }
+    r.kind = RenderedValue::Kind::Parameter;
+    if (c.form == ValueForm::Binary || std::holds_alternative<ado::Bytes>(v)) {
+      ado::Bytes bytes{plainText(v)};
+      r.text = HexLiteral(bytes.bytes);
+      r.parameter = std::move(bytes);
+    } else {
+      r.text = QuotedText(plainText(v));
+      r.parameter = v;
+    }
+    return r;
+  }
+
+ private:
+  // Where a value is written.
+  enum class Place {
+    Literal,    // into an INSERT: 'text', X'hex' or NULL
+    LoadField,  // into a load line: escaped text, hex digits for UNHEX, or \N
+  };
+
+  // The one way values are written for MySQL. Appends `v` as `place` takes
+  // it for column `c` and returns true; returns false, appending nothing,
+  // where it cannot go: text or bytes too long for a statement (bound
+  // instead), and in a load line text that is not UTF-8, bytes outside a
+  // byte column or anything else inside one (those rows go by INSERT).
+  // Every value but NULL is the server's to read: numbers in digits, dates
+  // and times in ISO form, booleans as True and False, quoted as text, so
+  // the server turns them into the column's type exactly.
+  static bool encode(const ado::Value& v, const TargetColumn& c, Place place, std::string& out) {
+    const bool load = place == Place::LoadField;
     if (ado::isNull(v)) {
-      return literal("NULL");
+      out += load ? "\\N" : "NULL";
+      return true;
     }
-    if (const auto* b = std::get_if<ado::Bytes>(&v)) {
-      return longValue(HexLiteral(b->bytes), v, b->bytes.size());
-    }
-    if (c.form == ValueForm::Binary) {
-      const std::string bytes = valueText(v);
-      return longValue(HexLiteral(bytes), ado::Bytes{bytes}, bytes.size());
+    const auto* bytes = std::get_if<ado::Bytes>(&v);
+    if (c.form == ValueForm::Binary || bytes != nullptr) {
+      if (load && (bytes == nullptr || c.form != ValueForm::Binary)) {
+        return false;
+      }
+      const std::string text = bytes ? std::string() : plainText(v);
+      const std::string_view raw = bytes ? std::string_view(bytes->bytes) : text;
+      if (raw.size() > kMaxLiteralBytes) {
+        return false;
+      }
+      if (load) {
+        appendHexDigits(out, raw);
+      } else {
+        AppendHexLiteral(out, raw);
+      }
+      return true;
     }
     if (const auto* t = std::get_if<ado::Text>(&v)) {
-      return longValue(QuotedText(t->bytes), v, t->bytes.size());
+      if (t->bytes.size() > kMaxLiteralBytes || (load && !isUtf8(t->bytes))) {
+        return false;
+      }
+      if (load) {
+        appendLoadEscaped(out, t->bytes);
+      } else {
+        AppendQuotedText(out, t->bytes);
+      }
+      return true;
     }
-    return literal(QuotedText(valueText(v)));
+    // Numbers, booleans, dates and times: nothing in their text needs an
+    // escape or a doubled quote.
+    if (!load) {
+      out += '\'';
+    }
+    appendPlainText(out, v);
+    if (!load) {
+      out += '\'';
+    }
+    return true;
   }
 };
 

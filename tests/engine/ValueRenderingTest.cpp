@@ -184,11 +184,21 @@ TEST(ValueRendering, MySqlGetsQuotedLiteralsThatTheServerReadsExactly) {
               {time, Time{false, 13, 5, 9, 500000}, "'13:05:09.5000'", Kind::Literal},
               {boolean, true, "'True'", Kind::Literal},
               {boolean, false, "'False'", Kind::Literal},
+              // A byte column takes any value as the bytes of its text; bytes
+              // go as bytes into any column.
+              {target(my, adVarBinary), Text{"ab"}, "X'6162'", Kind::Literal},
+              {target(my, adVarBinary), std::int64_t{7}, "X'37'", Kind::Literal},
+              {text, Bytes{"\x01"}, "X'01'", Kind::Literal},
           });
-  // Values too long for a statement travel as parameters.
+  // Values too long for a statement travel as parameters: bytes into a byte
+  // column whatever they were.
   const std::string big((1 << 20) + 1, 'x');
   EXPECT_EQ(my.Render(Text{big}, target(my, adLongVarChar)).kind, Kind::Parameter);
   EXPECT_EQ(my.Render(Bytes{big}, longBlob).kind, Kind::Parameter);
+  const engine::RenderedValue asBytes = my.Render(Text{big}, longBlob);
+  EXPECT_EQ(asBytes.kind, Kind::Parameter);
+  EXPECT_EQ(asBytes.parameter, Value(Bytes{big}));
+  EXPECT_EQ(asBytes.text.substr(0, 6), "X'7878");
 }
 
 TEST(ValueRendering, MySqlLoadLinesCarryTheInsertsValuesOrLeaveThemToIt) {
@@ -213,7 +223,10 @@ TEST(ValueRendering, MySqlLoadLinesCarryTheInsertsValuesOrLeaveThemToIt) {
       // past the last code point; at the start, after eight ASCII bytes
       // and at the end.
       {text, Text{"abcdefgh\xC3"}, nullptr},
-      {text, Text{"\xC0\x80" "abcdefgh"}, nullptr},
+      {text,
+       Text{"\xC0\x80"
+            "abcdefgh"},
+       nullptr},
       {text, Text{"abcdefgh\xED\xA0\x80"}, nullptr},
       {text, Text{"abcdefghijklmnop\xF4\x90\x80\x80"}, nullptr},
       {text, Text{"abcdefghijklmno\xFF"}, nullptr},
