@@ -28,7 +28,9 @@ if [[ ${QUILLFEN_SANITIZE:-0} == 1 ]]; then
   # blocks are then scanned as the heap blocks they are.
   export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:quarantine_size_mb=16:intercept_tls_get_addr=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+  # Each test program prints the suppressions that matched when it ends;
+  # the run sums them up at the end.
+  export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=1"
 fi
 
 work=$(mktemp -d /tmp/quillfen-test.XXXXXX)
@@ -57,7 +59,10 @@ mkdir -p "$QF_TEST_TMP" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 status=0
-ctest --test-dir "$build" --output-on-failure --output-log "$work/ctest.log" "$@" || status=$?
+junit=()
+[[ ${QUILLFEN_SANITIZE:-0} == 1 ]] && junit=(--output-junit "$work/junit.xml")
+ctest --test-dir "$build" --output-on-failure --output-log "$work/ctest.log" "${junit[@]}" "$@" ||
+  status=$?
 # LeakSanitizer stops every thread at exit to look for leaks, and the thread
 # that does so may still crash itself ("Tracer caught signal 11", a fault of
 # the sanitizer, not of the test). When that is the only thing that went
@@ -72,5 +77,18 @@ if ((status != 0)) && [[ ${QUILLFEN_SANITIZE:-0} == 1 && -f $failures ]]; then
     status=0
     ctest --test-dir "$build" --output-on-failure --rerun-failed || status=$?
   fi
+fi
+# How many leaks the suppressions hid, by the line of scripts/lsan.supp that
+# hid them: a count that grows is worth a look.
+if [[ ${QUILLFEN_SANITIZE:-0} == 1 && -f $work/junit.xml ]]; then
+  awk '/Suppressions used:/ { table = 1; next }
+       table && /^ *count/ { next }
+       table && /^ *[0-9]+ +[0-9]+ / { count[$3] += $1; bytes[$3] += $2; next }
+       { table = 0 }
+       END {
+         if (length(count) == 0) { print "test: LeakSanitizer suppressions matched nothing" }
+         for (t in count)
+           printf "test: LeakSanitizer suppression %s matched %d leaks (%d bytes) in all\n", t, count[t], bytes[t]
+       }' "$work/junit.xml"
 fi
 exit "$status"

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/ValueText.h"
 #include "support/TableReader.h"
 #include "support/TestServers.h"
 #include "transfer/TransferCommand.h"
@@ -49,17 +48,36 @@ std::string blobWithNuls() {
 // What the value read from the source becomes on the target.
 using Expectation = ado::Value (*)(const ado::Value&);
 
+// Firebird keeps a time to the ten-thousandth of a second.
+ado::Time toTenThousandths(ado::Time t) {
+  t.microsecond -= t.microsecond % 100;
+  return t;
+}
+
 ado::Value toFirebird(const ado::Value& v) {
   if (const auto* b = std::get_if<bool>(&v)) {
     return std::int64_t{*b ? 1 : 0};  // BIT(1) becomes SMALLINT 1 or 0
   }
   if (const auto* t = std::get_if<ado::Time>(&v)) {
-    return engine::TruncatedTime(*t, 4);  // Firebird keeps 1/10000 s
+    return toTenThousandths(*t);
   }
   if (const auto* dt = std::get_if<ado::DateTime>(&v)) {
-    return ado::DateTime{dt->date, engine::TruncatedTime(dt->time, 4)};
+    return ado::DateTime{dt->date, toTenThousandths(dt->time)};
   }
   return v;
+}
+
+// A Firebird TIME in a MySQL TEXT column: hh:mm:ss, and .ffff when the
+// time has a fraction.
+std::string timeText(const ado::Time& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  std::string out = text;
+  if (t.microsecond / 100 != 0) {
+    std::snprintf(text, sizeof text, ".%04d", t.microsecond / 100);
+    out += text;
+  }
+  return out;
 }
 
 ado::Value toMySql(const ado::Value& v) {
@@ -67,12 +85,28 @@ ado::Value toMySql(const ado::Value& v) {
     return ado::Text{*b ? "True" : "False"};
   }
   if (const auto* t = std::get_if<ado::Time>(&v)) {
-    return ado::Text{engine::TimeText(*t, 4)};
+    return ado::Text{timeText(*t)};
   }
   if (const auto* d = std::get_if<ado::Date>(&v)) {
     return ado::DateTime{*d, {}};
   }
   return v;
+}
+
+// Whole values are compared; a failure shows where they part, not all of
+// a 300 KB value.
+void expectSameValue(const std::string& want, const std::string& got, const std::string& where) {
+  if (got == want) {
+    return;
+  }
+  size_t at = 0;
+  while (at < want.size() && at < got.size() && want[at] == got[at]) {
+    ++at;
+  }
+  const size_t from = at > 40 ? at - 40 : 0;
+  ADD_FAILURE() << where << ": the values part at character " << at << " (lengths " << want.size()
+                << " and " << got.size() << ")\n  want ..." << want.substr(from, 120)
+                << "\n  got  ..." << got.substr(from, 120);
 }
 
 void expectSameTable(const TableData& source, const TableData& target, Expectation expect) {
@@ -83,11 +117,8 @@ void expectSameTable(const TableData& source, const TableData& target, Expectati
   }
   for (size_t r = 0; r < source.rows.size(); ++r) {
     for (size_t j = 0; j < source.fields.size(); ++j) {
-      const std::string want = describeValue(expect(source.rows[r][j]));
-      const std::string got = describeValue(target.rows[r][j]);
-      EXPECT_EQ(got.substr(0, 300), want.substr(0, 300))
-          << "row " << r << " column " << source.fields[j].name;
-      EXPECT_EQ(got.size(), want.size()) << "row " << r << " column " << source.fields[j].name;
+      expectSameValue(describeValue(expect(source.rows[r][j])), describeValue(target.rows[r][j]),
+                      "row " + std::to_string(r) + " column " + source.fields[j].name);
     }
   }
 }
