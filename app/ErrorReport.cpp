@@ -37,6 +37,9 @@ QString CurrentFailureDescription() {
   }
 }
 
+Routine::Routine(QWidget* window, const ReportName& name)
+    : Routine(window, QString::fromLatin1(name.window), QString::fromLatin1(name.routine)) {}
+
 Routine::Routine(QWidget* window, const QString& windowName, const QString& routineName)
     : window_(window), id_(RoutineId(windowName, routineName)) {}
 

@@ -21,15 +21,25 @@ QString ErrorReportMessage(const QString& description, const QString& routineId,
 // only while handling an exception.
 QString CurrentFailureDescription();
 
+// How the error report names a routine: its window's name and its own. Users
+// quote these names when they send a report in, so they stay as the report
+// has always printed them; each window keeps them as text beside its
+// routines, apart from the names the code gives the window and its handlers.
+struct ReportName {
+  const char* window;
+  const char* routine;
+};
+
 // A command routine whose steps each run under the error report: when a step
 // fails, the report names the routine and the step's label, and once the user
 // has closed it the routine goes on with its next step.
 //
-//   Routine r(this, "Form1", "PushButton2_Click");
+//   Routine r(this, report_names::kNext);
 //   r.step(100, [&] { ... });
 //   if (r.test(102, [&] { return ...; })) { ... }   // a failing test counts as held
 class Routine {
  public:
+  Routine(QWidget* window, const ReportName& name);
   Routine(QWidget* window, const QString& windowName, const QString& routineName);
 
   void step(int label, const std::function<void()>& body);

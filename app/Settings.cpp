@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "app/Dialogs.h"
+#include "app/Identity.h"
 
 namespace app {
 namespace {
@@ -204,6 +205,16 @@ void SaveSetting(const QString& application, const QString& section, const QStri
     tellWriteFailed(path);
   }
   keepOwnerOnly(path);
+}
+
+QString GetLoginSetting(const char* key, const QString& fallback) {
+  return GetSetting(QString::fromLatin1(kSettingsApplication), QString::fromLatin1(kProductName),
+                    QString::fromLatin1(key), fallback);
+}
+
+void SaveLoginSetting(const char* key, const QString& value) {
+  SaveSetting(QString::fromLatin1(kSettingsApplication), QString::fromLatin1(kProductName),
+              QString::fromLatin1(key), value);
 }
 
 void ResetSettingsWarningForTesting() {

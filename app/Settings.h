@@ -24,4 +24,26 @@ QString SettingsFilePath(const QString& application);
 // The failed-write notice is shown once per run; tests start afresh.
 void ResetSettingsWarningForTesting();
 
+// The keys the program keeps the two logins under, in its own section
+// (application kSettingsApplication, section kProductName). Settings saved by
+// earlier runs are found by this exact text.
+inline constexpr char kFirebirdDatabaseKey[] = "FireBirdDatabase";
+inline constexpr char kFirebirdPasswordKey[] = "FireBirdPassword";
+inline constexpr char kFirebirdUserKey[] = "FireBirdUser";
+inline constexpr char kMyServerKey[] = "MyServer";
+inline constexpr char kMyUserKey[] = "MyUser";
+inline constexpr char kMyPasswordKey[] = "MyPassword";
+inline constexpr char kMyDatabaseKey[] = "MyDatabase";
+inline constexpr char kMyPortKey[] = "MyPort";
+
+// Every one of them.
+inline constexpr const char* kLoginKeys[] = {
+    kFirebirdDatabaseKey, kFirebirdPasswordKey, kFirebirdUserKey, kMyServerKey,
+    kMyUserKey,           kMyPasswordKey,       kMyDatabaseKey,   kMyPortKey};
+
+// One login setting of the program, with `fallback` for a missing key.
+QString GetLoginSetting(const char* key, const QString& fallback);
+// Writes one login setting of the program at once.
+void SaveLoginSetting(const char* key, const QString& value);
+
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "app/ProgramFolder.h"
 #include "app/Settings.h"
 #include "connections/ConnectionStrings.h"
+#include "connections/SetupWindowReportNames.h"
 
 namespace connections {
 namespace {
@@ -77,11 +78,6 @@ class SelectAllOnFocus : public QObject {
   }
 };
 
-void save(const char* key, const QLineEdit* field) {
-  app::SaveSetting(QString::fromLatin1(app::kSettingsApplication),
-                   QString::fromLatin1(app::kProductName), QString::fromLatin1(key), field->text());
-}
-
 // A connection object that was never made fails the steps that use it.
 ado::Connection& made(const std::unique_ptr<ado::Connection>& connection) {
   if (!connection) {
@@ -92,7 +88,7 @@ ado::Connection& made(const std::unique_ptr<ado::Connection>& connection) {
 
 }  // namespace
 
-Form1::Form1(QWidget* parent) : app::MainWindow(parent) {
+SetupWindow::SetupWindow(QWidget* parent) : app::MainWindow(parent) {
   setObjectName(QStringLiteral("setupWindow"));
   setWindowTitle(QStringLiteral("Setup Connections"));
   SetClientSizeTwips(8040, 6360);
@@ -100,125 +96,135 @@ Form1::Form1(QWidget* parent) : app::MainWindow(parent) {
   bindLoginFields();
   usePointerRules();
 
-  connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
-  connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
-  connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
-  connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
-  connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Click(); });
-  connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
+  connect(firebirdServerNoticeButton, &QPushButton::clicked, this,
+          [this] { ShowFirebirdServerNotice(); });
+  connect(testFirebirdButton, &QPushButton::clicked, this, [this] { TestFirebirdLogin(); });
+  connect(helpButton, &QPushButton::clicked, this, [this] { ShowHelp(); });
+  connect(browseFirebirdDatabaseButton, &QPushButton::clicked, this,
+          [this] { BrowseForFirebirdDatabase(); });
+  connect(testMySqlButton, &QPushButton::clicked, this, [this] { TestMySqlLogin(); });
+  connect(loadSampleButton, &QPushButton::clicked, this, [this] { LoadSampleDatabase(); });
 }
 
-void Form1::buildControls() {
-  PushButton4 = app::MakeButton(this, "PushButton4", "Help", 120, 120, 7800, 405);
+void SetupWindow::buildControls() {
+  helpButton = app::MakeButton(this, "helpButton", "Help", 120, 120, 7800, 405);
 
-  Frame1 = frame(this, "Frame1", "Firebird or Interbase Login", 120, 570, 7800, 2265);
-  Label7 = label(Frame1, "Label7", "Database:", 240, 345, 975, 255);
-  Text1 = app::MakeTextBox(Frame1, "Text1", 1320, 300, 5415, 345);
-  PushButton5 = app::MakeButton(Frame1, "PushButton5", "...", 6840, 300, 720, 345);
-  Label6 = label(Frame1, "Label6", "Username:", 240, 795, 1095, 255);
-  Text7 = app::MakeTextBox(Frame1, "Text7", 1320, 750, 6255, 345);
-  Label1 = label(Frame1, "Label1", "Password:", 240, 1245, 1095, 255);
-  Text2 = maskedTextBox(Frame1, "Text2", 1320, 1200, 6255, 345);
-  PushButton3 = app::MakeButton(Frame1, "PushButton3", "Test Connection", 255, 1680, 3000, 405);
-  PushButton1 = app::MakeButton(Frame1, "PushButton1", "?", 3360, 1680, 480, 405);
-  PushButton7 =
-      app::MakeButton(Frame1, "PushButton7", "Load Sample/Example Database", 3960, 1680, 3600, 405);
+  firebirdLoginFrame =
+      frame(this, "firebirdLoginFrame", "Firebird or Interbase Login", 120, 570, 7800, 2265);
+  firebirdDatabaseLabel =
+      label(firebirdLoginFrame, "firebirdDatabaseLabel", "Database:", 240, 345, 975, 255);
+  firebirdDatabaseField =
+      app::MakeTextBox(firebirdLoginFrame, "firebirdDatabaseField", 1320, 300, 5415, 345);
+  browseFirebirdDatabaseButton = app::MakeButton(firebirdLoginFrame, "browseFirebirdDatabaseButton",
+                                                 "...", 6840, 300, 720, 345);
+  firebirdUserLabel =
+      label(firebirdLoginFrame, "firebirdUserLabel", "Username:", 240, 795, 1095, 255);
+  firebirdUserField =
+      app::MakeTextBox(firebirdLoginFrame, "firebirdUserField", 1320, 750, 6255, 345);
+  firebirdPasswordLabel =
+      label(firebirdLoginFrame, "firebirdPasswordLabel", "Password:", 240, 1245, 1095, 255);
+  firebirdPasswordField =
+      maskedTextBox(firebirdLoginFrame, "firebirdPasswordField", 1320, 1200, 6255, 345);
+  testFirebirdButton = app::MakeButton(firebirdLoginFrame, "testFirebirdButton", "Test Connection",
+                                       255, 1680, 3000, 405);
+  firebirdServerNoticeButton =
+      app::MakeButton(firebirdLoginFrame, "firebirdServerNoticeButton", "?", 3360, 1680, 480, 405);
+  loadSampleButton = app::MakeButton(firebirdLoginFrame, "loadSampleButton",
+                                     "Load Sample/Example Database", 3960, 1680, 3600, 405);
 
-  Frame2 = frame(this, "Frame2", "MySQL Login", 120, 2865, 7800, 2880);
-  Label3 = label(Frame2, "Label3", "Server:", 240, 405, 1095, 255);
-  Text3 = app::MakeTextBox(Frame2, "Text3", 1320, 360, 4575, 345);
-  Label9 = label(Frame2, "Label9", "Port:", 6120, 405, 495, 255);
-  Text9 = app::MakeTextBox(Frame2, "Text9", 6600, 360, 975, 345);
-  Label2 = label(Frame2, "Label2", "Username:", 240, 885, 1095, 255);
-  Text4 = app::MakeTextBox(Frame2, "Text4", 1320, 840, 6255, 345);
-  Label5 = label(Frame2, "Label5", "Password:", 240, 1365, 1095, 255);
-  Text5 = maskedTextBox(Frame2, "Text5", 1320, 1320, 6255, 345);
-  Label4 = label(Frame2, "Label4", "Database:", 240, 1845, 975, 255);
-  Text6 = app::MakeTextBox(Frame2, "Text6", 1320, 1800, 6255, 345);
-  PushButton6 = app::MakeButton(Frame2, "PushButton6", "Test Connection", 255, 2310, 7320, 405);
+  mysqlLoginFrame = frame(this, "mysqlLoginFrame", "MySQL Login", 120, 2865, 7800, 2880);
+  mysqlServerLabel = label(mysqlLoginFrame, "mysqlServerLabel", "Server:", 240, 405, 1095, 255);
+  mysqlServerField = app::MakeTextBox(mysqlLoginFrame, "mysqlServerField", 1320, 360, 4575, 345);
+  mysqlPortLabel = label(mysqlLoginFrame, "mysqlPortLabel", "Port:", 6120, 405, 495, 255);
+  mysqlPortField = app::MakeTextBox(mysqlLoginFrame, "mysqlPortField", 6600, 360, 975, 345);
+  mysqlUserLabel = label(mysqlLoginFrame, "mysqlUserLabel", "Username:", 240, 885, 1095, 255);
+  mysqlUserField = app::MakeTextBox(mysqlLoginFrame, "mysqlUserField", 1320, 840, 6255, 345);
+  mysqlPasswordLabel =
+      label(mysqlLoginFrame, "mysqlPasswordLabel", "Password:", 240, 1365, 1095, 255);
+  mysqlPasswordField = maskedTextBox(mysqlLoginFrame, "mysqlPasswordField", 1320, 1320, 6255, 345);
+  mysqlDatabaseLabel =
+      label(mysqlLoginFrame, "mysqlDatabaseLabel", "Database:", 240, 1845, 975, 255);
+  mysqlDatabaseField =
+      app::MakeTextBox(mysqlLoginFrame, "mysqlDatabaseField", 1320, 1800, 6255, 345);
+  testMySqlButton =
+      app::MakeButton(mysqlLoginFrame, "testMySqlButton", "Test Connection", 255, 2310, 7320, 405);
 
-  PushButton2 = app::MakeButton(this, "PushButton2", "Next >", 120, 5850, 7800, 405);
+  nextButton = app::MakeButton(this, "nextButton", "Next >", 120, 5850, 7800, 405);
 
   // Focus moves in the designed tab order; frames and labels take no focus.
-  QWidget* const order[] = {Text1,       PushButton5, Text7,       Text2,       PushButton3,
-                            PushButton7, Text3,       Text9,       Text4,       Text5,
-                            Text6,       PushButton6, PushButton2, PushButton4, PushButton1};
+  QWidget* const order[] = {firebirdDatabaseField,
+                            browseFirebirdDatabaseButton,
+                            firebirdUserField,
+                            firebirdPasswordField,
+                            testFirebirdButton,
+                            loadSampleButton,
+                            mysqlServerField,
+                            mysqlPortField,
+                            mysqlUserField,
+                            mysqlPasswordField,
+                            mysqlDatabaseField,
+                            testMySqlButton,
+                            nextButton,
+                            helpButton,
+                            firebirdServerNoticeButton};
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget::setTabOrder(order[i], order[i + 1]);
   }
 }
 
-void Form1::bindLoginFields() {
-  const std::pair<QLineEdit*, void (Form1::*)()> fields[] = {
-      {Text1, &Form1::Text1_Change}, {Text2, &Form1::Text2_Change}, {Text3, &Form1::Text3_Change},
-      {Text4, &Form1::Text4_Change}, {Text5, &Form1::Text5_Change}, {Text6, &Form1::Text6_Change},
-      {Text7, &Form1::Text7_Change}, {Text9, &Form1::Text9_Change}};
+void SetupWindow::bindLoginFields() {
+  const std::pair<QLineEdit*, const char*> fields[] = {
+      {firebirdDatabaseField, app::kFirebirdDatabaseKey},
+      {firebirdUserField, app::kFirebirdUserKey},
+      {firebirdPasswordField, app::kFirebirdPasswordKey},
+      {mysqlServerField, app::kMyServerKey},
+      {mysqlPortField, app::kMyPortKey},
+      {mysqlUserField, app::kMyUserKey},
+      {mysqlPasswordField, app::kMyPasswordKey},
+      {mysqlDatabaseField, app::kMyDatabaseKey}};
   auto* selectAll = new SelectAllOnFocus(this);
-  for (const auto& [field, handler] : fields) {
-    // Every change of the text, typed or assigned, saves it at once.
-    connect(field, &QLineEdit::textChanged, this, handler);
+  for (const auto& [field, key] : fields) {
+    // Every change of the text, typed or assigned, saves the whole text at
+    // once.
+    connect(field, &QLineEdit::textChanged, this,
+            [field, key] { app::SaveLoginSetting(key, field->text()); });
     field->installEventFilter(selectAll);
   }
 }
 
-void Form1::usePointerRules() {
+void SetupWindow::usePointerRules() {
   using app::PointerRule;
   using Widgets = std::initializer_list<QWidget*>;
   app::UseHandOverButtons(this);
-  for (QWidget* w : Widgets{this, Frame1, Frame2, Text1, Text2, Text5, Text6, Text9}) {
+  for (QWidget* w :
+       Widgets{this, firebirdLoginFrame, mysqlLoginFrame, firebirdDatabaseField,
+               firebirdPasswordField, mysqlPasswordField, mysqlDatabaseField, mysqlPortField}) {
     app::SetPointerRule(this, w, PointerRule::DefaultUnlessBusy);
   }
   // The MySQL user name field takes the arrow back even from the busy pointer.
-  app::SetPointerRule(this, Text4, PointerRule::DefaultAlways);
+  app::SetPointerRule(this, mysqlUserField, PointerRule::DefaultAlways);
   // The server and Firebird user fields and the labels leave the pointer alone.
   for (QWidget* w :
-       Widgets{Text3, Text7, Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label9}) {
+       Widgets{mysqlServerField, firebirdUserField, firebirdDatabaseLabel, firebirdUserLabel,
+               firebirdPasswordLabel, mysqlServerLabel, mysqlPortLabel, mysqlUserLabel,
+               mysqlPasswordLabel, mysqlDatabaseLabel}) {
     app::SetNoPointerRule(w);
   }
 }
 
-void Form1::Text1_Change() {
-  save(kFirebirdDatabaseKey, Text1);
-}
-void Form1::Text2_Change() {
-  save(kFirebirdPasswordKey, Text2);
-}
-void Form1::Text3_Change() {
-  save(kMyServerKey, Text3);
-}
-void Form1::Text4_Change() {
-  save(kMyUserKey, Text4);
-}
-void Form1::Text5_Change() {
-  save(kMyPasswordKey, Text5);
-}
-void Form1::Text6_Change() {
-  save(kMyDatabaseKey, Text6);
-}
-void Form1::Text7_Change() {
-  save(kFirebirdUserKey, Text7);
-}
-void Form1::Text9_Change() {
-  save(kMyPortKey, Text9);
+std::string SetupWindow::FirebirdConnectionString() const {
+  return connections::FirebirdConnectionString(utf8(firebirdDatabaseField), utf8(firebirdUserField),
+                                               utf8(firebirdPasswordField));
 }
 
-QString GetLoginSetting(const char* key, const QString& fallback) {
-  return app::GetSetting(QString::fromLatin1(app::kSettingsApplication),
-                         QString::fromLatin1(app::kProductName), QString::fromLatin1(key),
-                         fallback);
+std::string SetupWindow::MySqlConnectionString() const {
+  return connections::MySqlConnectionString(utf8(mysqlServerField), utf8(mysqlUserField),
+                                            utf8(mysqlPasswordField), utf8(mysqlDatabaseField),
+                                            utf8(mysqlPortField));
 }
 
-std::string Form1::FirebirdConnectionString() const {
-  return connections::FirebirdConnectionString(utf8(Text1), utf8(Text7), utf8(Text2));
-}
-
-std::string Form1::MySqlConnectionString() const {
-  return connections::MySqlConnectionString(utf8(Text3), utf8(Text4), utf8(Text5), utf8(Text6),
-                                            utf8(Text9));
-}
-
-void Form1::PushButton1_Click() {
-  app::Routine r(this, QStringLiteral("Form1"), QStringLiteral("PushButton1_Click"));
+void SetupWindow::ShowFirebirdServerNotice() {
+  app::Routine r(this, report_names::kShowFirebirdServerNotice);
   app::Answer answer = app::Answer::No;
   r.step(100, [&] {
     answer = app::dialogs().message(this, FirebirdServerNoticeText(), app::appTitle(),
@@ -230,8 +236,8 @@ void Form1::PushButton1_Click() {
   }
 }
 
-void Form1::PushButton3_Click() {
-  app::Routine r(this, QStringLiteral("Form1"), QStringLiteral("PushButton3_Click"));
+void SetupWindow::TestFirebirdLogin() {
+  app::Routine r(this, report_names::kTestFirebirdLogin);
   std::unique_ptr<ado::Connection> connection;
   r.step(100, [&] { connection = std::make_unique<ado::Connection>(); });
   r.step(102, [&] {
@@ -249,13 +255,13 @@ void Form1::PushButton3_Click() {
   r.step(104, [&] { connection.reset(); });
 }
 
-void Form1::PushButton4_Click() {
-  app::Routine r(this, QStringLiteral("Form1"), QStringLiteral("PushButton4_Click"));
+void SetupWindow::ShowHelp() {
+  app::Routine r(this, report_names::kShowHelp);
   r.step(100, [&] { plainMessage(this, SetupHelpText()); });
 }
 
-void Form1::PushButton5_Click() {
-  app::Routine r(this, QStringLiteral("Form1"), QStringLiteral("PushButton5_Click"));
+void SetupWindow::BrowseForFirebirdDatabase() {
+  app::Routine r(this, report_names::kBrowseForFirebirdDatabase);
   app::OpenFileRequest request;
   QString chosen;
   r.step(100, [&] { request.fileName = QString(); });
@@ -267,12 +273,12 @@ void Form1::PushButton5_Click() {
   });
   r.step(108, [&] { chosen = app::dialogs().openFile(this, request); });
   if (r.test(110, [&] { return !chosen.isEmpty(); })) {
-    r.step(112, [&] { Text1->setText(chosen); });
+    r.step(112, [&] { firebirdDatabaseField->setText(chosen); });
   }
 }
 
-void Form1::PushButton6_Click() {
-  app::Routine r(this, QStringLiteral("Form1"), QStringLiteral("PushButton6_Click"));
+void SetupWindow::TestMySqlLogin() {
+  app::Routine r(this, report_names::kTestMySqlLogin);
   std::unique_ptr<ado::Connection> connection;
   r.step(100, [&] { connection = std::make_unique<ado::Connection>(); });
   r.step(102, [&] {
@@ -294,12 +300,13 @@ void Form1::PushButton6_Click() {
   r.step(104, [&] { connection.reset(); });
 }
 
-void Form1::PushButton7_Click() {
-  app::Routine r(this, QStringLiteral("Form1"), QStringLiteral("PushButton7_Click"));
-  r.step(100,
-         [&] { Text1->setText(app::ProgramFolder() + QStringLiteral("/Samples/sample.fdb")); });
-  r.step(102, [&] { Text7->setText(QStringLiteral("SYSDBA")); });
-  r.step(104, [&] { Text2->setText(QStringLiteral("jdhyqsvko")); });
+void SetupWindow::LoadSampleDatabase() {
+  app::Routine r(this, report_names::kLoadSampleDatabase);
+  r.step(100, [&] {
+    firebirdDatabaseField->setText(app::ProgramFolder() + QStringLiteral("/Samples/sample.fdb"));
+  });
+  r.step(102, [&] { firebirdUserField->setText(QStringLiteral("SYSDBA")); });
+  r.step(104, [&] { firebirdPasswordField->setText(QStringLiteral("jdhyqsvko")); });
 }
 
 QString SetupHelpText() {

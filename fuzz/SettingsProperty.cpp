@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 
 #include "app/Dialogs.h"
 #include "app/Identity.h"
@@ -14,10 +15,9 @@
 namespace fuzz {
 namespace {
 
-// The keys the setup window saves the logins under.
-const char* const kKeys[] = {"FireBirdDatabase", "FireBirdPassword", "FireBirdUser", "MyServer",
-                             "MyUser",           "MyPassword",       "MyDatabase",   "MyPort"};
-constexpr int kKeyCount = sizeof kKeys / sizeof kKeys[0];
+// The keys the logins are saved under.
+constexpr const auto& kKeys = app::kLoginKeys;
+constexpr int kKeyCount = static_cast<int>(std::size(kKeys));
 
 QString keyName(int index) {
   return QString::fromLatin1(kKeys[index]);

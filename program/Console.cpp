@@ -3,16 +3,16 @@
 #include "ado/Connection.h"
 #include "ado/Error.h"
 #include "app/PlainTableList.h"
+#include "app/Settings.h"
 #include "connections/ConnectionStrings.h"
 #include "connections/FirebirdModule.h"
 #include "connections/MySqlModule.h"
-#include "connections/SetupWindow.h"
 
 namespace program {
 namespace {
 
 std::string saved(const char* key, const QString& fallback) {
-  return connections::GetLoginSetting(key, fallback).toStdString();
+  return app::GetLoginSetting(key, fallback).toStdString();
 }
 
 }  // namespace
@@ -30,18 +30,16 @@ QString WithLineFeeds(QString text) {
 }
 
 std::string SavedLogins::FirebirdConnectionString() const {
-  using namespace connections;
-  return connections::FirebirdConnectionString(saved(kFirebirdDatabaseKey, QString()),
-                                               saved(kFirebirdUserKey, "SYSDBA"),
-                                               saved(kFirebirdPasswordKey, QString()));
+  return connections::FirebirdConnectionString(saved(app::kFirebirdDatabaseKey, QString()),
+                                               saved(app::kFirebirdUserKey, "SYSDBA"),
+                                               saved(app::kFirebirdPasswordKey, QString()));
 }
 
 std::string SavedLogins::MySqlConnectionString() const {
-  using namespace connections;
   return connections::MySqlConnectionString(
-      saved(kMyServerKey, "localhost"), saved(kMyUserKey, QString()),
-      saved(kMyPasswordKey, QString()), saved(kMyDatabaseKey, QString()),
-      saved(kMyPortKey, "3306"));
+      saved(app::kMyServerKey, "localhost"), saved(app::kMyUserKey, QString()),
+      saved(app::kMyPasswordKey, QString()), saved(app::kMyDatabaseKey, QString()),
+      saved(app::kMyPortKey, "3306"));
 }
 
 QString LoginProblem(const std::string& connectionString) {

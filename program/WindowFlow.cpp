@@ -9,11 +9,14 @@
 #include "app/Look.h"
 #include "app/MainWindow.h"
 #include "app/ProgramFolder.h"
+#include "app/Settings.h"
 #include "app/Twips.h"
 #include "connections/FirebirdModule.h"
 #include "connections/MySqlModule.h"
 #include "connections/SetupWindow.h"
+#include "connections/SetupWindowReportNames.h"
 #include "transfer/TransferWindow.h"
+#include "transfer/TransferWindowReportNames.h"
 
 namespace program {
 namespace {
@@ -34,99 +37,102 @@ WindowFlow::WindowFlow() = default;
 WindowFlow::~WindowFlow() = default;
 
 void WindowFlow::Start() {
-  form1_ = std::make_unique<connections::Form1>();
-  QObject::connect(form1_->PushButton2, &QPushButton::clicked, form1_.get(),
-                   [this] { Form1_PushButton2_Click(); });
-  Form1_Form_Load();
-  const bool movedOn = form2_ != nullptr && form2_->isVisible();
+  setupWindow_ = std::make_unique<connections::SetupWindow>();
+  QObject::connect(setupWindow_->nextButton, &QPushButton::clicked, setupWindow_.get(),
+                   [this] { Next(); });
+  LoadSetupWindow();
+  const bool movedOn = transferWindow_ != nullptr && transferWindow_->isVisible();
   if (!movedOn) {
-    form1_->show();
+    setupWindow_->show();
   }
 }
 
-void WindowFlow::Form1_Form_Load() {
-  using namespace connections;
-  Form1* form = form1_.get();
-  app::Routine r(form, QStringLiteral("Form1"), QStringLiteral("Form_Load"));
-  r.step(100, [&] { app::ApplySkin(form); });
+void WindowFlow::LoadSetupWindow() {
+  connections::SetupWindow* window = setupWindow_.get();
+  app::Routine r(window, connections::report_names::kLoad);
+  r.step(100, [&] { app::ApplySkin(window); });
   r.step(102, [&] { app::MaybeOpenHomePage(); });
-  r.step(104, [&] { form->setWindowTitle(QString::fromLatin1(app::kProductName)); });
-  r.step(104, [&] { form->setWindowIcon(app::ProductIcon()); });
+  r.step(104, [&] { window->setWindowTitle(QString::fromLatin1(app::kProductName)); });
+  r.step(104, [&] { window->setWindowIcon(app::ProductIcon()); });
   r.step(104, [&] { app::SetAppTitle(); });
   if (r.test(122, [&] { return app::PathExists(cursorFile()); })) {
-    r.step(124, [&] { loadHand(form); });
+    r.step(124, [&] { loadHand(window); });
   }
   // Each assignment counts as a change of the field, which saves it back.
-  r.step(126, [&] { form->Text1->setText(GetLoginSetting(kFirebirdDatabaseKey, QString())); });
-  r.step(128, [&] { form->Text2->setText(GetLoginSetting(kFirebirdPasswordKey, QString())); });
-  r.step(130, [&] { form->Text7->setText(GetLoginSetting(kFirebirdUserKey, "SYSDBA")); });
-  r.step(132, [&] { form->Text3->setText(GetLoginSetting(kMyServerKey, "localhost")); });
-  r.step(134, [&] { form->Text4->setText(GetLoginSetting(kMyUserKey, QString())); });
-  r.step(136, [&] { form->Text5->setText(GetLoginSetting(kMyPasswordKey, QString())); });
-  r.step(138, [&] { form->Text6->setText(GetLoginSetting(kMyDatabaseKey, QString())); });
-  r.step(140, [&] { form->Text9->setText(GetLoginSetting(kMyPortKey, "3306")); });
-  if (r.test(142, [&] { return MySqlCanConnect(*form); })) {
-    if (r.test(144, [&] { return FirebirdCanConnect(*form); })) {
-      r.step(146, [&] { Form1_PushButton2_Click(); });
+  auto restore = [](QLineEdit* field, const char* key, const QString& fallback) {
+    field->setText(app::GetLoginSetting(key, fallback));
+  };
+  r.step(126, [&] { restore(window->firebirdDatabaseField, app::kFirebirdDatabaseKey, {}); });
+  r.step(128, [&] { restore(window->firebirdPasswordField, app::kFirebirdPasswordKey, {}); });
+  r.step(130, [&] { restore(window->firebirdUserField, app::kFirebirdUserKey, "SYSDBA"); });
+  r.step(132, [&] { restore(window->mysqlServerField, app::kMyServerKey, "localhost"); });
+  r.step(134, [&] { restore(window->mysqlUserField, app::kMyUserKey, {}); });
+  r.step(136, [&] { restore(window->mysqlPasswordField, app::kMyPasswordKey, {}); });
+  r.step(138, [&] { restore(window->mysqlDatabaseField, app::kMyDatabaseKey, {}); });
+  r.step(140, [&] { restore(window->mysqlPortField, app::kMyPortKey, "3306"); });
+  if (r.test(142, [&] { return connections::MySqlCanConnect(*window); })) {
+    if (r.test(144, [&] { return connections::FirebirdCanConnect(*window); })) {
+      r.step(146, [&] { Next(); });
     }
   }
 }
 
-void WindowFlow::Form1_PushButton2_Click() {
-  using namespace connections;
-  Form1* form = form1_.get();
-  app::Routine r(form, QStringLiteral("Form1"), QStringLiteral("PushButton2_Click"));
-  r.step(100, [&] { form->SetMousePointer(app::kBusyPointer); });
-  if (r.test(102, [&] { return MySqlCanConnect(*form); })) {
-    if (r.test(104, [&] { return FirebirdCanConnect(*form); })) {
-      r.step(106, [&] { FillMySqlTableList(*form, *transferWindow().List1); });
-      r.step(108, [&] { FillFirebirdTableList(*form, *transferWindow().List2); });
+void WindowFlow::Next() {
+  connections::SetupWindow* window = setupWindow_.get();
+  app::Routine r(window, connections::report_names::kNext);
+  r.step(100, [&] { window->SetMousePointer(app::kBusyPointer); });
+  if (r.test(102, [&] { return connections::MySqlCanConnect(*window); })) {
+    if (r.test(104, [&] { return connections::FirebirdCanConnect(*window); })) {
+      r.step(106, [&] { connections::FillMySqlTableList(*window, *transferWindow().mysqlTables); });
+      r.step(108, [&] {
+        connections::FillFirebirdTableList(*window, *transferWindow().firebirdTables);
+      });
       r.step(110, [&] { transferWindow().show(); });
-      r.step(112, [&] { form->hide(); });
+      r.step(112, [&] { window->hide(); });
     }
   }
-  r.step(114, [&] { form->SetMousePointer(app::kDefaultPointer); });
+  r.step(114, [&] { window->SetMousePointer(app::kDefaultPointer); });
 }
 
-transfer::Form2& WindowFlow::transferWindow() {
-  if (!form2_) {
-    form2_ = std::make_unique<transfer::Form2>();
-    form2_->SetLogins(form1_.get());
-    QObject::connect(form2_->PushButton2, &QPushButton::clicked, form2_.get(),
-                     [this] { Form2_PushButton2_Click(); });
-    Form2_Form_Load();
+transfer::TransferWindow& WindowFlow::transferWindow() {
+  if (!transferWindow_) {
+    transferWindow_ = std::make_unique<transfer::TransferWindow>();
+    transferWindow_->SetLogins(setupWindow_.get());
+    QObject::connect(transferWindow_->backButton, &QPushButton::clicked, transferWindow_.get(),
+                     [this] { Back(); });
+    LoadTransferWindow();
   }
-  return *form2_;
+  return *transferWindow_;
 }
 
-void WindowFlow::Form2_Form_Load() {
-  transfer::Form2* form = form2_.get();
-  app::Routine r(form, QStringLiteral("Form2"), QStringLiteral("Form_Load"));
+void WindowFlow::LoadTransferWindow() {
+  transfer::TransferWindow* window = transferWindow_.get();
+  app::Routine r(window, transfer::report_names::kLoad);
   // The same skin as the setup window, so both windows' frames look alike.
   r.step(100, [&] {
-    app::UseButtonFaceColours(form);
-    app::ApplySkin(form);
+    app::UseButtonFaceColours(window);
+    app::ApplySkin(window);
   });
-  r.step(102, [&] { form->setWindowIcon(app::ProductIcon()); });
+  r.step(102, [&] { window->setWindowIcon(app::ProductIcon()); });
   if (r.test(106, [&] { return app::PathExists(cursorFile()); })) {
-    r.step(108, [&] { loadHand(form); });
+    r.step(108, [&] { loadHand(window); });
   }
-  r.step(110, [&] { form->setWindowTitle(QString::fromLatin1(app::kProductName)); });
+  r.step(110, [&] { window->setWindowTitle(QString::fromLatin1(app::kProductName)); });
   r.step(112, [&] {
-    const QRect back = form->PushButton2->geometry();
-    form->SetWindowHeightTwips(app::PixelsToTwips(back.top()) + app::PixelsToTwips(back.height()) +
-                               580);
+    const QRect back = window->backButton->geometry();
+    window->SetWindowHeightTwips(app::PixelsToTwips(back.top()) +
+                                 app::PixelsToTwips(back.height()) + 580);
   });
 }
 
-void WindowFlow::Form2_PushButton2_Click() {
+void WindowFlow::Back() {
   // Back would leave a running transfer's window behind the setup window.
-  if (form2_->CommandRunning()) {
+  if (transferWindow_->CommandRunning()) {
     return;
   }
-  app::Routine r(form2_.get(), QStringLiteral("Form2"), QStringLiteral("PushButton2_Click"));
-  r.step(100, [&] { form1_->show(); });
-  r.step(102, [&] { form2_->hide(); });
+  app::Routine r(transferWindow_.get(), transfer::report_names::kBack);
+  r.step(100, [&] { setupWindow_->show(); });
+  r.step(102, [&] { transferWindow_->hide(); });
 }
 
 }  // namespace program

@@ -3,10 +3,10 @@
 #include <memory>
 
 namespace connections {
-class Form1;
+class SetupWindow;
 }
 namespace transfer {
-class Form2;
+class TransferWindow;
 }
 
 namespace program {
@@ -24,21 +24,21 @@ class WindowFlow {
   // on to the transfer window.
   void Start();
 
-  connections::Form1& SetupWindow() { return *form1_; }
+  connections::SetupWindow& SetupWindow() { return *setupWindow_; }
   // The transfer window, or nullptr before the first Next.
-  transfer::Form2* TransferWindowIfLoaded() { return form2_.get(); }
+  transfer::TransferWindow* TransferWindowIfLoaded() { return transferWindow_.get(); }
 
-  void Form1_Form_Load();
-  void Form1_PushButton2_Click();  // "Next >"
-  void Form2_Form_Load();
-  void Form2_PushButton2_Click();  // "< Back"
+  void LoadSetupWindow();
+  void Next();  // the setup window's "Next >": on to the transfer window
+  void LoadTransferWindow();
+  void Back();  // the transfer window's "< Back": back to the setup window
 
  private:
   // The first access creates the transfer window and runs its load.
-  transfer::Form2& transferWindow();
+  transfer::TransferWindow& transferWindow();
 
-  std::unique_ptr<connections::Form1> form1_;
-  std::unique_ptr<transfer::Form2> form2_;
+  std::unique_ptr<connections::SetupWindow> setupWindow_;
+  std::unique_ptr<transfer::TransferWindow> transferWindow_;
 };
 
 }  // namespace program

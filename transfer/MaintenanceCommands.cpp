@@ -15,11 +15,10 @@
 #include "engine/Statements.h"
 #include "transfer/FirebirdRename.h"
 #include "transfer/TransferHost.h"
+#include "transfer/TransferWindowReportNames.h"
 
 namespace transfer {
 namespace {
-
-const QString kWindowName = QStringLiteral("Form2");
 
 void notice(CommandHost& host, const QString& text) {
   app::dialogs().message(host.Window(), text, app::appTitle(), app::Buttons::Ok, app::Icon::None);
@@ -34,8 +33,8 @@ QString newNamePrompt(const QString& name) {
 void DeleteTables(Side side, const connections::LoginSource& logins, app::TableList& list,
                   CommandHost& host) {
   const bool mysql = side == Side::MySql;
-  app::Routine r(host.Window(), kWindowName,
-                 mysql ? QStringLiteral("PushButton1_Click") : QStringLiteral("PushButton5_Click"));
+  app::Routine r(host.Window(),
+                 mysql ? report_names::kDeleteMySqlTables : report_names::kDeleteFirebirdTables);
   const engine::Dialect& dialect = mysql ? engine::MySqlTarget() : engine::FirebirdTarget();
   if (r.test(106, [&] { return list.ListIndex() == -1; })) {
     r.step(130, [&] { notice(host, QStringLiteral("Please select a table")); });
@@ -79,7 +78,7 @@ namespace {
 
 void renameMySqlTable(const connections::LoginSource& logins, app::TableList& list,
                       CommandHost& host) {
-  app::Routine r(host.Window(), kWindowName, QStringLiteral("PushButton6_Click"));
+  app::Routine r(host.Window(), report_names::kRenameMySqlTable);
   if (r.test(102, [&] { return list.ListIndex() == -1; })) {
     r.step(140, [&] { notice(host, QStringLiteral("Please select a table")); });
     return;
@@ -132,7 +131,7 @@ void renameMySqlTable(const connections::LoginSource& logins, app::TableList& li
 
 void renameFirebirdTable(const connections::LoginSource& logins, app::TableList& list,
                          CommandHost& host) {
-  app::Routine r(host.Window(), kWindowName, QStringLiteral("PushButton7_Click"));
+  app::Routine r(host.Window(), report_names::kRenameFirebirdTable);
   auto selectedCount = [&] {
     int n = 0;
     for (int i = 0; i < list.ListCount(); ++i) {

@@ -21,6 +21,7 @@
 #include "engine/Statements.h"
 #include "transfer/ListHelpers.h"
 #include "transfer/TransferHost.h"
+#include "transfer/TransferWindowReportNames.h"
 
 namespace transfer {
 namespace {
@@ -37,7 +38,7 @@ struct Labels {
 };
 
 struct Way {
-  const char* routine;
+  app::ReportName routine;
   const char* guardMessage;
   // The target connection is opened first, else the source.
   bool targetFirst;
@@ -113,7 +114,7 @@ constexpr Labels kToMySqlLabels{
 
 const Way& wayOf(Direction direction) {
   static const Way toFirebird{
-      .routine = "PushButton3_Click",
+      .routine = report_names::kSendToFirebird,
       .guardMessage = "Please select a table",
       .targetFirst = true,
       .dialect = engine::FirebirdTarget(),
@@ -123,7 +124,7 @@ const Way& wayOf(Direction direction) {
       .labels = kToFirebirdLabels,
   };
   static const Way toMySql{
-      .routine = "PushButton4_Click",
+      .routine = report_names::kSendToMySql,
       .guardMessage = "Please select a table to send.",
       .targetFirst = false,
       .dialect = engine::MySqlTarget(),
@@ -166,7 +167,7 @@ class Transfer {
         sourceList_(toFirebird_ ? mysqlList : firebirdList),
         targetList_(toFirebird_ ? firebirdList : mysqlList),
         host_(host),
-        r_(host.Window(), QStringLiteral("Form2"), QString::fromLatin1(way_.routine)) {
+        r_(host.Window(), way_.routine) {
     r_.quoteStatement(&statement_);
   }
 

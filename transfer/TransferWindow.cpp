@@ -7,6 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/Controls.h"
 #include "app/Dialogs.h"
@@ -18,11 +19,11 @@
 #include "transfer/MaintenanceCommands.h"
 #include "transfer/TransferCommand.h"
 #include "transfer/TransferHost.h"
+#include "transfer/TransferWindowReportNames.h"
 
 namespace transfer {
 namespace {
 
-const QString kWindowName = QStringLiteral("Form2");
 const QString kIdleProgressText = QStringLiteral("Progress Bar");
 // Pending events are processed at least this often while a command works, so
 // the window repaints and the progress bar moves.
@@ -32,7 +33,7 @@ constexpr int kEventIntervalMs = 25;
 // its events processed on a time budget.
 class WindowHost : public TransferHost {
  public:
-  explicit WindowHost(Form2* window) : window_(window) { sinceEvents_.start(); }
+  explicit WindowHost(TransferWindow* window) : window_(window) { sinceEvents_.start(); }
 
   QWidget* Window() override { return window_; }
   void SetPointer(int setting) override { window_->SetMousePointer(setting); }
@@ -43,10 +44,10 @@ class WindowHost : public TransferHost {
     }
   }
   bool StopRequested() override { return app::EndRequested(); }
-  app::ProgressDisplay& Progress() override { return *window_->ProgressBar1; }
+  app::ProgressDisplay& Progress() override { return *window_->progressBar; }
 
  private:
-  Form2* window_;
+  TransferWindow* window_;
   QElapsedTimer sinceEvents_;
 };
 
@@ -77,72 +78,99 @@ void ProgressBar::SetText(const QString& text) {
   update();
 }
 
-Form2::Form2(QWidget* parent) : app::MainWindow(parent) {
+TransferWindow::TransferWindow(QWidget* parent) : app::MainWindow(parent) {
   setObjectName(QStringLiteral("transferWindow"));
   setFont(app::TextFont());
   SetClientSizeTwips(8040, 5505);
   buildControls();
 
-  connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
-  connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
-  connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
-  connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
-  connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Click(); });
-  connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
-  connect(PushButton10, &QPushButton::clicked, this, [this] { PushButton10_Click(); });
-  connect(PushButton11, &QPushButton::clicked, this, [this] { PushButton11_Click(); });
-  connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Click(); });
-  connect(PushButton9, &QPushButton::clicked, this, [this] { PushButton9_Click(); });
-  connect(PushButton12, &QPushButton::clicked, this, [this] { PushButton12_Click(); });
+  const std::pair<QPushButton*, void (TransferWindow::*)()> commands[] = {
+      {sendToFirebirdButton, &TransferWindow::SendToFirebird},
+      {sendToMySqlButton, &TransferWindow::SendToMySql},
+      {deleteMySqlButton, &TransferWindow::DeleteSelectedMySqlTables},
+      {deleteFirebirdButton, &TransferWindow::DeleteSelectedFirebirdTables},
+      {renameMySqlButton, &TransferWindow::RenameSelectedMySqlTable},
+      {renameFirebirdButton, &TransferWindow::RenameSelectedFirebirdTable},
+      {selectAllMySqlButton, &TransferWindow::SelectAllMySqlTables},
+      {deselectAllMySqlButton, &TransferWindow::DeselectAllMySqlTables},
+      {selectAllFirebirdButton, &TransferWindow::SelectAllFirebirdTables},
+      {deselectAllFirebirdButton, &TransferWindow::DeselectAllFirebirdTables},
+      {helpButton, &TransferWindow::ShowHelp}};
+  for (const auto& [button, command] : commands) {
+    connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
+  }
 
   // The hand over every button, the arrow over the background, the frames and
   // the lists, neither while the hourglass shows. Over the progress bar the
   // pointer stays as it is.
   app::UseHandOverButtons(this);
-  QWidget* const plain[] = {this, Frame1, Frame2, List1, List2};
+  QWidget* const plain[] = {this, mysqlTablesFrame, firebirdTablesFrame, mysqlTables,
+                            firebirdTables};
   for (QWidget* w : plain) {
     app::SetPointerRule(this, w, app::PointerRule::DefaultUnlessBusy);
   }
-  app::SetNoPointerRule(ProgressBar1);
+  app::SetNoPointerRule(progressBar);
 }
 
-Form2::~Form2() = default;
+TransferWindow::~TransferWindow() = default;
 
-void Form2::buildControls() {
-  Frame1 = app::MakeFrame(this, "Frame1", "MySQL Tables", 120, 120, 3840, 4215);
-  List1 = app::Designed(new ListBox(Frame1), "List1", app::TextFont(), 240, 360, 3330, 1635);
-  Frame2 = app::MakeFrame(this, "Frame2", "Firebird or Interbase Tables", 4080, 120, 3840, 4215);
-  List2 = app::Designed(new ListBox(Frame2), "List2", app::TextFont(), 240, 360, 3330, 1635);
-  PushButton2 = app::MakeButton(this, "PushButton2", "< Back", 120, 4980, 3840, 405);
-  PushButton10 = app::MakeButton(Frame1, "PushButton10", "Select All", 240, 2100, 1600, 400);
-  PushButton11 = app::MakeButton(Frame1, "PushButton11", "Deselect All", 1960, 2100, 1600, 400);
-  PushButton3 =
-      app::MakeButton(Frame1, "PushButton3", "Send Table/s To Firebird", 240, 2600, 3330, 405);
-  PushButton1 = app::MakeButton(Frame1, "PushButton1", "Delete Table/s", 240, 3100, 3330, 405);
-  PushButton6 = app::MakeButton(Frame1, "PushButton6", "Rename Table", 240, 3600, 3330, 405);
-  PushButton8 = app::MakeButton(Frame2, "PushButton8", "Select All", 240, 2100, 1600, 400);
-  PushButton9 = app::MakeButton(Frame2, "PushButton9", "Deselect All", 1960, 2100, 1600, 400);
-  PushButton4 =
-      app::MakeButton(Frame2, "PushButton4", "Send Table/s To MySQL", 240, 2600, 3330, 405);
-  PushButton5 = app::MakeButton(Frame2, "PushButton5", "Delete Table/s", 240, 3100, 3330, 405);
-  PushButton7 = app::MakeButton(Frame2, "PushButton7", "Rename Table", 240, 3600, 3330, 405);
+void TransferWindow::buildControls() {
+  mysqlTablesFrame = app::MakeFrame(this, "mysqlTablesFrame", "MySQL Tables", 120, 120, 3840, 4215);
+  mysqlTables = app::Designed(new ListBox(mysqlTablesFrame), "mysqlTables", app::TextFont(), 240,
+                              360, 3330, 1635);
+  firebirdTablesFrame = app::MakeFrame(this, "firebirdTablesFrame", "Firebird or Interbase Tables",
+                                       4080, 120, 3840, 4215);
+  firebirdTables = app::Designed(new ListBox(firebirdTablesFrame), "firebirdTables",
+                                 app::TextFont(), 240, 360, 3330, 1635);
+  backButton = app::MakeButton(this, "backButton", "< Back", 120, 4980, 3840, 405);
+  selectAllMySqlButton =
+      app::MakeButton(mysqlTablesFrame, "selectAllMySqlButton", "Select All", 240, 2100, 1600, 400);
+  deselectAllMySqlButton = app::MakeButton(mysqlTablesFrame, "deselectAllMySqlButton",
+                                           "Deselect All", 1960, 2100, 1600, 400);
+  sendToFirebirdButton = app::MakeButton(mysqlTablesFrame, "sendToFirebirdButton",
+                                         "Send Table/s To Firebird", 240, 2600, 3330, 405);
+  deleteMySqlButton = app::MakeButton(mysqlTablesFrame, "deleteMySqlButton", "Delete Table/s", 240,
+                                      3100, 3330, 405);
+  renameMySqlButton =
+      app::MakeButton(mysqlTablesFrame, "renameMySqlButton", "Rename Table", 240, 3600, 3330, 405);
+  selectAllFirebirdButton = app::MakeButton(firebirdTablesFrame, "selectAllFirebirdButton",
+                                            "Select All", 240, 2100, 1600, 400);
+  deselectAllFirebirdButton = app::MakeButton(firebirdTablesFrame, "deselectAllFirebirdButton",
+                                              "Deselect All", 1960, 2100, 1600, 400);
+  sendToMySqlButton = app::MakeButton(firebirdTablesFrame, "sendToMySqlButton",
+                                      "Send Table/s To MySQL", 240, 2600, 3330, 405);
+  deleteFirebirdButton = app::MakeButton(firebirdTablesFrame, "deleteFirebirdButton",
+                                         "Delete Table/s", 240, 3100, 3330, 405);
+  renameFirebirdButton = app::MakeButton(firebirdTablesFrame, "renameFirebirdButton",
+                                         "Rename Table", 240, 3600, 3330, 405);
 
-  ProgressBar1 =
-      app::Designed(new ProgressBar(this), "ProgressBar1", app::TextFont(), 120, 4460, 7800, 405);
+  progressBar =
+      app::Designed(new ProgressBar(this), "progressBar", app::TextFont(), 120, 4460, 7800, 405);
 
-  PushButton12 = app::MakeButton(this, "PushButton12", "Help", 4080, 4980, 3840, 405);
+  helpButton = app::MakeButton(this, "helpButton", "Help", 4080, 4980, 3840, 405);
 
   // Focus moves in the designed tab order; frames and the progress bar take
   // no focus.
-  QWidget* const order[] = {List1,       List2,       PushButton2, PushButton10, PushButton11,
-                            PushButton3, PushButton1, PushButton6, PushButton8,  PushButton9,
-                            PushButton4, PushButton5, PushButton7, PushButton12};
+  QWidget* const order[] = {mysqlTables,
+                            firebirdTables,
+                            backButton,
+                            selectAllMySqlButton,
+                            deselectAllMySqlButton,
+                            sendToFirebirdButton,
+                            deleteMySqlButton,
+                            renameMySqlButton,
+                            selectAllFirebirdButton,
+                            deselectAllFirebirdButton,
+                            sendToMySqlButton,
+                            deleteFirebirdButton,
+                            renameFirebirdButton,
+                            helpButton};
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget::setTabOrder(order[i], order[i + 1]);
   }
 }
 
-void Form2::runCommand(const std::function<void()>& command) {
+void TransferWindow::runCommand(const std::function<void()>& command) {
   if (commandRunning_) {
     return;
   }
@@ -156,14 +184,14 @@ void Form2::runCommand(const std::function<void()>& command) {
   commandRunning_ = false;
 }
 
-void Form2::setEveryItem(ListBox* list, const QString& routine, bool selected) {
+void TransferWindow::setEveryItem(ListBox* list, const app::ReportName& routine, bool selected) {
   runCommand([&] {
-    app::Routine r(this, kWindowName, routine);
+    app::Routine r(this, routine);
     SetEveryItemSelected(r, *list, selected);
   });
 }
 
-void Form2::runWithHost(const std::function<void(TransferHost&)>& command) {
+void TransferWindow::runWithHost(const std::function<void(TransferHost&)>& command) {
   runCommand([&] {
     if (logins_ == nullptr) {
       return;
@@ -173,51 +201,54 @@ void Form2::runWithHost(const std::function<void(TransferHost&)>& command) {
   });
 }
 
-void Form2::PushButton3_Click() {
+void TransferWindow::SendToFirebird() {
   runWithHost([&](TransferHost& host) {
-    SendTables(Direction::ToFirebird, *logins_, *List1, *List2, host);
+    SendTables(Direction::ToFirebird, *logins_, *mysqlTables, *firebirdTables, host);
   });
 }
 
-void Form2::PushButton4_Click() {
+void TransferWindow::SendToMySql() {
+  runWithHost([&](TransferHost& host) {
+    SendTables(Direction::ToMySql, *logins_, *mysqlTables, *firebirdTables, host);
+  });
+}
+
+void TransferWindow::DeleteSelectedMySqlTables() {
+  runWithHost([&](TransferHost& host) { DeleteTables(Side::MySql, *logins_, *mysqlTables, host); });
+}
+
+void TransferWindow::DeleteSelectedFirebirdTables() {
   runWithHost(
-      [&](TransferHost& host) { SendTables(Direction::ToMySql, *logins_, *List1, *List2, host); });
+      [&](TransferHost& host) { DeleteTables(Side::Firebird, *logins_, *firebirdTables, host); });
 }
 
-void Form2::PushButton1_Click() {
-  runWithHost([&](TransferHost& host) { DeleteTables(Side::MySql, *logins_, *List1, host); });
+void TransferWindow::RenameSelectedMySqlTable() {
+  runWithHost([&](TransferHost& host) { RenameTable(Side::MySql, *logins_, *mysqlTables, host); });
 }
 
-void Form2::PushButton5_Click() {
-  runWithHost([&](TransferHost& host) { DeleteTables(Side::Firebird, *logins_, *List2, host); });
+void TransferWindow::RenameSelectedFirebirdTable() {
+  runWithHost(
+      [&](TransferHost& host) { RenameTable(Side::Firebird, *logins_, *firebirdTables, host); });
 }
 
-void Form2::PushButton6_Click() {
-  runWithHost([&](TransferHost& host) { RenameTable(Side::MySql, *logins_, *List1, host); });
+void TransferWindow::SelectAllMySqlTables() {
+  setEveryItem(mysqlTables, report_names::kSelectAllMySqlTables, true);
 }
 
-void Form2::PushButton7_Click() {
-  runWithHost([&](TransferHost& host) { RenameTable(Side::Firebird, *logins_, *List2, host); });
+void TransferWindow::DeselectAllMySqlTables() {
+  setEveryItem(mysqlTables, report_names::kDeselectAllMySqlTables, false);
 }
 
-void Form2::PushButton10_Click() {
-  setEveryItem(List1, QStringLiteral("PushButton10_Click"), true);
+void TransferWindow::SelectAllFirebirdTables() {
+  setEveryItem(firebirdTables, report_names::kSelectAllFirebirdTables, true);
 }
 
-void Form2::PushButton11_Click() {
-  setEveryItem(List1, QStringLiteral("PushButton11_Click"), false);
+void TransferWindow::DeselectAllFirebirdTables() {
+  setEveryItem(firebirdTables, report_names::kDeselectAllFirebirdTables, false);
 }
 
-void Form2::PushButton8_Click() {
-  setEveryItem(List2, QStringLiteral("PushButton8_Click"), true);
-}
-
-void Form2::PushButton9_Click() {
-  setEveryItem(List2, QStringLiteral("PushButton9_Click"), false);
-}
-
-void Form2::PushButton12_Click() {
-  app::Routine r(this, kWindowName, QStringLiteral("PushButton12_Click"));
+void TransferWindow::ShowHelp() {
+  app::Routine r(this, report_names::kShowHelp);
   r.step(100, [&] {
     app::dialogs().message(this, TransferHelpText(), app::appTitle(), app::Buttons::Ok,
                            app::Icon::None);

@@ -13,7 +13,8 @@ class QPushButton;
 
 namespace app {
 class Routine;
-}
+struct ReportName;
+}  // namespace app
 namespace connections {
 class LoginSource;
 }
@@ -46,54 +47,55 @@ class ProgressBar : public QProgressBar, public app::ProgressDisplay {
 // tables on the right, each list with its own Select All, Deselect All, send,
 // delete and rename buttons below it; the progress bar across the window; Back
 // and Help at the bottom.
-class Form2 : public app::MainWindow {
+class TransferWindow : public app::MainWindow {
   Q_OBJECT
  public:
-  explicit Form2(QWidget* parent = nullptr);
-  ~Form2() override;
+  explicit TransferWindow(QWidget* parent = nullptr);
+  ~TransferWindow() override;
 
   // Where the commands take the logins from (the setup window); not owned.
   void SetLogins(const connections::LoginSource* logins) { logins_ = logins; }
 
-  void PushButton3_Click();   // "Send Table/s To Firebird"
-  void PushButton4_Click();   // "Send Table/s To MySQL"
-  void PushButton1_Click();   // MySQL "Delete Table/s"
-  void PushButton5_Click();   // Firebird "Delete Table/s"
-  void PushButton6_Click();   // MySQL "Rename Table"
-  void PushButton7_Click();   // Firebird "Rename Table"
-  void PushButton10_Click();  // MySQL "Select All"
-  void PushButton11_Click();  // MySQL "Deselect All"
-  void PushButton8_Click();   // Firebird "Select All"
-  void PushButton9_Click();   // Firebird "Deselect All"
-  void PushButton12_Click();  // "Help"
+  // What the buttons do; each list's commands act on its selected tables.
+  void SendToFirebird();                // "Send Table/s To Firebird"
+  void SendToMySql();                   // "Send Table/s To MySQL"
+  void DeleteSelectedMySqlTables();     // MySQL "Delete Table/s"
+  void DeleteSelectedFirebirdTables();  // Firebird "Delete Table/s"
+  void RenameSelectedMySqlTable();      // MySQL "Rename Table"
+  void RenameSelectedFirebirdTable();   // Firebird "Rename Table"
+  void SelectAllMySqlTables();          // MySQL "Select All"
+  void DeselectAllMySqlTables();        // MySQL "Deselect All"
+  void SelectAllFirebirdTables();       // Firebird "Select All"
+  void DeselectAllFirebirdTables();     // Firebird "Deselect All"
+  void ShowHelp();                      // "Help"
 
   // True while a transfer or maintenance command runs: the window's other
   // commands then refuse to start (pending events are processed during a
   // command, so their buttons can be clicked).
   bool CommandRunning() const { return commandRunning_; }
 
-  // Controls, by their designed names, in tab order.
-  QGroupBox* Frame1;
-  ListBox* List1;  // MySQL tables
-  QGroupBox* Frame2;
-  ListBox* List2;  // Firebird/InterBase tables
-  QPushButton* PushButton2;
-  QPushButton* PushButton10;
-  QPushButton* PushButton11;
-  QPushButton* PushButton3;
-  QPushButton* PushButton1;
-  QPushButton* PushButton6;
-  QPushButton* PushButton8;
-  QPushButton* PushButton9;
-  QPushButton* PushButton4;
-  QPushButton* PushButton5;
-  QPushButton* PushButton7;
-  ProgressBar* ProgressBar1;
-  QPushButton* PushButton12;
+  // Controls, in tab order.
+  QGroupBox* mysqlTablesFrame;
+  ListBox* mysqlTables;
+  QGroupBox* firebirdTablesFrame;
+  ListBox* firebirdTables;  // Firebird/InterBase tables
+  QPushButton* backButton;
+  QPushButton* selectAllMySqlButton;
+  QPushButton* deselectAllMySqlButton;
+  QPushButton* sendToFirebirdButton;
+  QPushButton* deleteMySqlButton;
+  QPushButton* renameMySqlButton;
+  QPushButton* selectAllFirebirdButton;
+  QPushButton* deselectAllFirebirdButton;
+  QPushButton* sendToMySqlButton;
+  QPushButton* deleteFirebirdButton;
+  QPushButton* renameFirebirdButton;
+  ProgressBar* progressBar;
+  QPushButton* helpButton;
 
  private:
   void buildControls();
-  void setEveryItem(ListBox* list, const QString& routine, bool selected);
+  void setEveryItem(ListBox* list, const app::ReportName& routine, bool selected);
   // Runs `command` unless another command is running.
   void runCommand(const std::function<void()>& command);
   // Runs a command that needs the logins, with this window as its host.

@@ -22,7 +22,6 @@
 
 namespace {
 
-using connections::Form1;
 using testing_support::ScriptedDialogs;
 
 const QString kMySqlFailure = QStringLiteral(
@@ -46,15 +45,15 @@ class SetupWindow : public ::testing::Test {
 
   void fillMySql(const std::string& port, const std::string& password) {
     const auto s = testing_support::mysqlServer();
-    form.Text3->setText(q(s.host));
-    form.Text9->setText(q(port));
-    form.Text4->setText(q(s.user));
-    form.Text5->setText(q(password));
-    form.Text6->setText(q(s.database));
+    form.mysqlServerField->setText(q(s.host));
+    form.mysqlPortField->setText(q(port));
+    form.mysqlUserField->setText(q(s.user));
+    form.mysqlPasswordField->setText(q(password));
+    form.mysqlDatabaseField->setText(q(s.database));
   }
 
   ScriptedDialogs dialogs;
-  Form1 form;
+  connections::SetupWindow form;
   std::vector<int> pointers;
 };
 
@@ -77,10 +76,10 @@ TEST_P(SetupWindowFirebird, TestButtonSaysWhetherTheDatabaseOpens) {
       {fb.database(path), "p;w'd", server ? "Could not connect." : "Connection successful."},
   };
   for (const auto& c : cases) {
-    form.Text1->setText(q(c.database));
-    form.Text7->setText(q(fb.user));
-    form.Text2->setText(q(c.password));
-    form.PushButton3->click();
+    form.firebirdDatabaseField->setText(q(c.database));
+    form.firebirdUserField->setText(q(fb.user));
+    form.firebirdPasswordField->setText(q(c.password));
+    form.testFirebirdButton->click();
   }
 
   ASSERT_EQ(dialogs.messages.size(), std::size(cases));
@@ -102,11 +101,11 @@ TEST_P(SetupWindowFirebird, EachTestLeavesNoAttachmentOpen) {
   const testing_support::FirebirdAccess fb = GetParam();
   const std::string path = testing_support::freshTempFolder("setup_fb_closed") + "/login.fdb";
   testing_support::createFirebirdDatabase(fb, path);
-  form.Text1->setText(q(fb.database(path)));
-  form.Text7->setText(q(fb.user));
-  form.Text2->setText(q(fb.password));
-  form.PushButton3->click();
-  form.PushButton3->click();
+  form.firebirdDatabaseField->setText(q(fb.database(path)));
+  form.firebirdUserField->setText(q(fb.user));
+  form.firebirdPasswordField->setText(q(fb.password));
+  form.testFirebirdButton->click();
+  form.testFirebirdButton->click();
   EXPECT_EQ(dialogs.texts(), (std::vector<QString>(2, "Connection successful.")));
   const testing_support::TableData others = testing_support::readTable(
       fb.login(path),
@@ -120,16 +119,17 @@ INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(SetupWindowFirebird);
 // The sample database is a file beside the program, which the button fills in
 // as a plain path: it is opened directly, never through a server.
 TEST_F(SetupWindow, SampleDatabaseButtonFillsALoginThatWorks) {
-  form.Text7->setText(QStringLiteral("someone"));
-  form.Text2->setText(QStringLiteral("typed"));
-  form.Text3->setText(QStringLiteral("untouched"));
-  form.PushButton7->click();
-  EXPECT_EQ(form.Text1->text(), q(testing_support::programFolder()) + "/Samples/sample.fdb");
-  EXPECT_EQ(form.Text7->text(), QStringLiteral("SYSDBA"));
-  EXPECT_EQ(form.Text2->text(), QStringLiteral("jdhyqsvko"));
-  EXPECT_EQ(form.Text3->text(), QStringLiteral("untouched"));
+  form.firebirdUserField->setText(QStringLiteral("someone"));
+  form.firebirdPasswordField->setText(QStringLiteral("typed"));
+  form.mysqlServerField->setText(QStringLiteral("untouched"));
+  form.loadSampleButton->click();
+  EXPECT_EQ(form.firebirdDatabaseField->text(),
+            q(testing_support::programFolder()) + "/Samples/sample.fdb");
+  EXPECT_EQ(form.firebirdUserField->text(), QStringLiteral("SYSDBA"));
+  EXPECT_EQ(form.firebirdPasswordField->text(), QStringLiteral("jdhyqsvko"));
+  EXPECT_EQ(form.mysqlServerField->text(), QStringLiteral("untouched"));
   EXPECT_TRUE(dialogs.messages.empty());
-  form.PushButton3->click();
+  form.testFirebirdButton->click();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Connection successful."));
 }
@@ -137,11 +137,11 @@ TEST_F(SetupWindow, SampleDatabaseButtonFillsALoginThatWorks) {
 TEST_F(SetupWindow, MySqlTestSaysWhetherTheServerLetsUsIn) {
   const auto s = testing_support::mysqlServer();
   fillMySql(s.port, s.password);
-  form.PushButton6->click();
+  form.testMySqlButton->click();
   fillMySql(s.port, "wrong password");
-  form.PushButton6->click();
+  form.testMySqlButton->click();
   fillMySql(s.closedPort, s.password);
-  form.PushButton6->click();
+  form.testMySqlButton->click();
   ASSERT_EQ(dialogs.messages.size(), 3u);
   EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Connection successful."));
   EXPECT_EQ(dialogs.messages[1].text, kMySqlFailure);
@@ -161,8 +161,8 @@ TEST_F(SetupWindow, EachMySqlTestUsesAFreshConnectionAndLeavesNoneOpen) {
   // The highest connection id the server has handed out so far.
   const std::string lastId = testing_support::mysqlQueryValue("SELECT CONNECTION_ID()");
   const long before = connectionsSoFar();
-  form.PushButton6->click();
-  form.PushButton6->click();
+  form.testMySqlButton->click();
+  form.testMySqlButton->click();
   // Two logins by the window, plus the one asking now.
   EXPECT_EQ(connectionsSoFar() - before, 3);
   // None of the window's connections is still there once the server has
@@ -181,12 +181,12 @@ TEST_F(SetupWindow, EachMySqlTestUsesAFreshConnectionAndLeavesNoneOpen) {
 }
 
 TEST_F(SetupWindow, BrowseFillsThePathOnlyWhenAFileIsChosen) {
-  form.Text1->setText(QStringLiteral("/kept.fdb"));
-  form.PushButton5->click();  // cancelled
-  EXPECT_EQ(form.Text1->text(), QStringLiteral("/kept.fdb"));
+  form.firebirdDatabaseField->setText(QStringLiteral("/kept.fdb"));
+  form.browseFirebirdDatabaseButton->click();  // cancelled
+  EXPECT_EQ(form.firebirdDatabaseField->text(), QStringLiteral("/kept.fdb"));
   dialogs.fileAnswers.push_back(QStringLiteral("/data/shop.fdb"));
-  form.PushButton5->click();
-  EXPECT_EQ(form.Text1->text(), QStringLiteral("/data/shop.fdb"));
+  form.browseFirebirdDatabaseButton->click();
+  EXPECT_EQ(form.firebirdDatabaseField->text(), QStringLiteral("/data/shop.fdb"));
 
   ASSERT_EQ(dialogs.fileRequests.size(), 2u);
   const app::OpenFileRequest& r = dialogs.fileRequests[0];
@@ -198,7 +198,7 @@ TEST_F(SetupWindow, BrowseFillsThePathOnlyWhenAFileIsChosen) {
 }
 
 TEST_F(SetupWindow, HelpTextKeepsItsLineBreaks) {
-  form.PushButton4->click();
+  form.helpButton->click();
   ASSERT_EQ(dialogs.messages.size(), 1u);
   const auto& m = dialogs.messages[0];
   EXPECT_EQ(m.buttons, app::Buttons::Ok);
@@ -224,9 +224,9 @@ TEST_F(SetupWindow, HelpTextKeepsItsLineBreaks) {
 
 TEST_F(SetupWindow, ServerNoticeOpensThePageOnlyOnYes) {
   dialogs.answers = {app::Answer::No, app::Answer::Yes};
-  form.PushButton1->click();
+  form.firebirdServerNoticeButton->click();
   EXPECT_TRUE(dialogs.openedUrls.empty());
-  form.PushButton1->click();
+  form.firebirdServerNoticeButton->click();
   ASSERT_EQ(dialogs.openedUrls.size(), 1u);
   EXPECT_EQ(dialogs.openedUrls[0], QStringLiteral("https://firebirdsql.org/en/server-packages/"));
   const auto& m = dialogs.messages[0];
@@ -241,34 +241,45 @@ TEST_F(SetupWindow, ServerNoticeOpensThePageOnlyOnYes) {
 }
 
 TEST_F(SetupWindow, PasswordsShowAsStars) {
-  for (QLineEdit* field : {form.Text2, form.Text5}) {
+  for (QLineEdit* field : {form.firebirdPasswordField, form.mysqlPasswordField}) {
     EXPECT_EQ(field->echoMode(), QLineEdit::Password);
     EXPECT_EQ(field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field),
               '*');
   }
-  EXPECT_EQ(form.Text1->echoMode(), QLineEdit::Normal);
+  EXPECT_EQ(form.firebirdDatabaseField->echoMode(), QLineEdit::Normal);
 }
 
 TEST_F(SetupWindow, LayoutFollowsTheDesignInTwips) {
   // At 96 dots per inch a pixel is 15 twips.
   ASSERT_EQ(form.logicalDpiY(), 96);
   EXPECT_EQ(form.size(), QSize(536, 424));
-  EXPECT_EQ(form.Text1->parentWidget(), form.Frame1);
-  EXPECT_EQ(form.Text1->geometry(), QRect(88, 20, 361, 23));
-  EXPECT_EQ(form.Text9->parentWidget(), form.Frame2);
-  EXPECT_EQ(form.Text9->geometry(), QRect(440, 24, 65, 23));
-  EXPECT_EQ(form.PushButton2->geometry(), QRect(8, 390, 520, 27));
-  EXPECT_EQ(form.Frame2->title(), QStringLiteral("MySQL Login"));
-  EXPECT_TRUE(form.Label7->font().bold());
-  EXPECT_DOUBLE_EQ(form.Label7->font().pointSizeF(), 9.0);
-  EXPECT_DOUBLE_EQ(form.PushButton7->font().pointSizeF(), 11.25);
+  EXPECT_EQ(form.firebirdDatabaseField->parentWidget(), form.firebirdLoginFrame);
+  EXPECT_EQ(form.firebirdDatabaseField->geometry(), QRect(88, 20, 361, 23));
+  EXPECT_EQ(form.mysqlPortField->parentWidget(), form.mysqlLoginFrame);
+  EXPECT_EQ(form.mysqlPortField->geometry(), QRect(440, 24, 65, 23));
+  EXPECT_EQ(form.nextButton->geometry(), QRect(8, 390, 520, 27));
+  EXPECT_EQ(form.mysqlLoginFrame->title(), QStringLiteral("MySQL Login"));
+  EXPECT_TRUE(form.firebirdDatabaseLabel->font().bold());
+  EXPECT_DOUBLE_EQ(form.firebirdDatabaseLabel->font().pointSizeF(), 9.0);
+  EXPECT_DOUBLE_EQ(form.loadSampleButton->font().pointSizeF(), 11.25);
 
   // Tab walks the fields and buttons in their designed order.
-  const QStringList expected = {"Text1",       "PushButton5", "Text7",      "Text2",
-                                "PushButton3", "PushButton7", "Text3",      "Text9",
-                                "Text4",       "Text5",       "Text6",      "PushButton6",
-                                "PushButton2", "PushButton4", "PushButton1"};
-  EXPECT_EQ(testing_support::TabOrderFrom(form.Text1, expected.size()), expected);
+  const QStringList expected = {"firebirdDatabaseField",
+                                "browseFirebirdDatabaseButton",
+                                "firebirdUserField",
+                                "firebirdPasswordField",
+                                "testFirebirdButton",
+                                "loadSampleButton",
+                                "mysqlServerField",
+                                "mysqlPortField",
+                                "mysqlUserField",
+                                "mysqlPasswordField",
+                                "mysqlDatabaseField",
+                                "testMySqlButton",
+                                "nextButton",
+                                "helpButton",
+                                "firebirdServerNoticeButton"};
+  EXPECT_EQ(testing_support::TabOrderFrom(form.firebirdDatabaseField, expected.size()), expected);
 }
 
 TEST(Start, SetupWindowLoadsWithCaptionIconAndHand) {
@@ -276,7 +287,7 @@ TEST(Start, SetupWindowLoadsWithCaptionIconAndHand) {
   app::SetProgramFolderForTesting(q(testing_support::programFolder()));
   program::WindowFlow flow;
   flow.Start();
-  Form1& form = flow.SetupWindow();
+  connections::SetupWindow& form = flow.SetupWindow();
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Quillfen"));
   EXPECT_FALSE(form.windowIcon().isNull());

@@ -15,7 +15,6 @@
 #include <string>
 
 #include "app/Settings.h"
-#include "connections/SetupWindow.h"
 #include "support/FixedLogins.h"
 #include "support/TableReader.h"
 #include "support/TestServers.h"
@@ -50,14 +49,14 @@ class ShellCommandBase : public ::testing::Test {
     firebird_ = freshTempFolder("copy_fb_" + name) + "/target.fdb";
     createFirebirdDatabase(firebird(), firebird_);
     const auto s = mysqlServer();
-    store(connections::kFirebirdDatabaseKey, firebird().database(firebird_));
-    store(connections::kFirebirdUserKey, firebird().user);
-    store(connections::kFirebirdPasswordKey, firebird().password);
-    store(connections::kMyServerKey, s.host);
-    store(connections::kMyPortKey, s.port);
-    store(connections::kMyUserKey, s.user);
-    store(connections::kMyPasswordKey, s.password);
-    store(connections::kMyDatabaseKey, database_);
+    store(app::kFirebirdDatabaseKey, firebird().database(firebird_));
+    store(app::kFirebirdUserKey, firebird().user);
+    store(app::kFirebirdPasswordKey, firebird().password);
+    store(app::kMyServerKey, s.host);
+    store(app::kMyPortKey, s.port);
+    store(app::kMyUserKey, s.user);
+    store(app::kMyPasswordKey, s.password);
+    store(app::kMyDatabaseKey, database_);
   }
 
   QString stored(const char* key) const {
@@ -143,13 +142,12 @@ TEST_P(ShellCommands, ALoginThatCannotBeOpenedEndsWithStatusTwo) {
     const char* what;
   };
   std::vector<Case> cases = {
-      {connections::kMyPasswordKey, "wrong",
-       "the saved MySQL login cannot be opened: Access denied"},
-      {connections::kFirebirdDatabaseKey, firebird().database(firebird_ + ".missing"),
+      {app::kMyPasswordKey, "wrong", "the saved MySQL login cannot be opened: Access denied"},
+      {app::kFirebirdDatabaseKey, firebird().database(firebird_ + ".missing"),
        "the saved Firebird login cannot be opened"},
   };
   if (GetParam() == FirebirdPath::Server) {
-    cases.push_back({connections::kFirebirdPasswordKey, "wrong",
+    cases.push_back({app::kFirebirdPasswordKey, "wrong",
                      "the saved Firebird login cannot be opened: Your user name and password "
                      "are not defined"});
   }
@@ -157,8 +155,7 @@ TEST_P(ShellCommands, ALoginThatCannotBeOpenedEndsWithStatusTwo) {
     SCOPED_TRACE(c.what);
     const QString kept = stored(c.key);
     store(c.key, c.value);
-    const QString passwords[] = {stored(connections::kMyPasswordKey),
-                                 stored(connections::kFirebirdPasswordKey)};
+    const QString passwords[] = {stored(app::kMyPasswordKey), stored(app::kFirebirdPasswordKey)};
     for (const char* direction : {"--to-firebird", "--to-mysql"}) {
       const Outcome r = quillfen({"copy", direction});
       EXPECT_EQ(r.status, 2) << direction << ": " << r.err.toStdString();
@@ -225,7 +222,7 @@ TEST_P(ShellCommands, CopiesFirebirdTablesIntoMySql) {
       firebird(), firebird_ + ".src.fdb",
       {"CREATE TABLE PEOPLE (ID INTEGER, NAME VARCHAR(20))", "INSERT INTO PEOPLE VALUES (1, 'Zoë')",
        "INSERT INTO PEOPLE VALUES (2, '')"});
-  store(connections::kFirebirdDatabaseKey, firebird().database(firebird_ + ".src.fdb"));
+  store(app::kFirebirdDatabaseKey, firebird().database(firebird_ + ".src.fdb"));
   const Outcome r = quillfen({"copy", "--to-mysql", "PEOPLE"});
   EXPECT_EQ(r.status, 0) << r.err.toStdString();
   EXPECT_TRUE(r.out.startsWith("PEOPLE: 2 read, 2 written, 0 rejected")) << r.out.toStdString();
@@ -370,7 +367,7 @@ TEST_P(ShellCommands, NoPasswordShowsInAnyOutputOrFile) {
   std::string firebirdSecret = firebird().password;
   if (GetParam() == FirebirdPath::File) {
     firebirdSecret = "fb-secret-7331";
-    store(connections::kFirebirdPasswordKey, firebirdSecret);
+    store(app::kFirebirdPasswordKey, firebirdSecret);
   }
   const std::string mysqlSecret = mysqlServer().password;
   mysql("CREATE TABLE t (id INT, at TIME); INSERT INTO t VALUES (1, '10:00:00'), (2, '30:00:00');");
@@ -378,7 +375,7 @@ TEST_P(ShellCommands, NoPasswordShowsInAnyOutputOrFile) {
   runs.push_back(quillfen({"copy", "--to-firebird"}));       // one row refused: a report
   runs.push_back(quillfen({"copy", "--to-firebird", "t"}));  // skipped
   runs.push_back(quillfen({"drop", "--mysql", "no_such_table"}));
-  store(connections::kMyPasswordKey, "wrong-secret-4242");
+  store(app::kMyPasswordKey, "wrong-secret-4242");
   runs.push_back(quillfen({"copy", "--to-mysql"}));  // the login fails
   ASSERT_EQ(runs.front().status, 1) << runs.front().err.toStdString();
   ASSERT_EQ(runs.back().status, 2);

@@ -96,14 +96,14 @@ class WindowFlowWithLogins : public WindowFlow,
         firebird(), fb,
         {"CREATE TABLE PRODUCTS (a INTEGER)", "CREATE TABLE \"stock\" (a INTEGER)"});
     const auto s = testing_support::mysqlServer();
-    store(connections::kFirebirdDatabaseKey, firebird().database(fb));
-    store(connections::kFirebirdUserKey, firebird().user);
-    store(connections::kFirebirdPasswordKey, firebird().password);
-    store(connections::kMyServerKey, s.host);
-    store(connections::kMyPortKey, s.port);
-    store(connections::kMyUserKey, s.user);
-    store(connections::kMyPasswordKey, s.password);
-    store(connections::kMyDatabaseKey, "flow_db");
+    store(app::kFirebirdDatabaseKey, firebird().database(fb));
+    store(app::kFirebirdUserKey, firebird().user);
+    store(app::kFirebirdPasswordKey, firebird().password);
+    store(app::kMyServerKey, s.host);
+    store(app::kMyPortKey, s.port);
+    store(app::kMyUserKey, s.user);
+    store(app::kMyPasswordKey, s.password);
+    store(app::kMyDatabaseKey, "flow_db");
   }
   testing_support::FirebirdAccess firebird() const { return GetParam(); }
 };
@@ -114,14 +114,15 @@ TEST_F(WindowFlow, FirstStartWithAnEmptyStoreShowsTheSetupWindowWithDefaults) {
   ShowCounter setupShown("setupWindow");
   program::WindowFlow flow;
   flow.Start();
-  connections::Form1& form = flow.SetupWindow();
+  connections::SetupWindow& form = flow.SetupWindow();
   EXPECT_TRUE(form.isVisible());
   EXPECT_EQ(setupShown.shown, 1);
   EXPECT_EQ(flow.TransferWindowIfLoaded(), nullptr);
-  EXPECT_EQ(form.Text7->text(), QStringLiteral("SYSDBA"));
-  EXPECT_EQ(form.Text3->text(), QStringLiteral("localhost"));
-  EXPECT_EQ(form.Text9->text(), QStringLiteral("3306"));
-  for (QLineEdit* empty : {form.Text1, form.Text2, form.Text4, form.Text5, form.Text6}) {
+  EXPECT_EQ(form.firebirdUserField->text(), QStringLiteral("SYSDBA"));
+  EXPECT_EQ(form.mysqlServerField->text(), QStringLiteral("localhost"));
+  EXPECT_EQ(form.mysqlPortField->text(), QStringLiteral("3306"));
+  for (QLineEdit* empty : {form.firebirdDatabaseField, form.firebirdPasswordField,
+                           form.mysqlUserField, form.mysqlPasswordField, form.mysqlDatabaseField}) {
     EXPECT_TRUE(empty->text().isEmpty()) << empty->objectName().toStdString();
   }
   EXPECT_TRUE(dialogs.messages.empty());
@@ -143,39 +144,39 @@ TEST_P(WindowFlowWithLogins, WorkingLoginsStartInTheTransferWindowAndBackThenNex
   flow.Start();
   EXPECT_EQ(setupShown.shown, 0) << "the setup window must never flash up";
   EXPECT_FALSE(flow.SetupWindow().isVisible());
-  transfer::Form2* transfer = flow.TransferWindowIfLoaded();
+  transfer::TransferWindow* transfer = flow.TransferWindowIfLoaded();
   ASSERT_NE(transfer, nullptr);
   EXPECT_TRUE(transfer->isVisible());
   EXPECT_EQ(transfer->windowTitle(), QStringLiteral("Quillfen"));
   EXPECT_TRUE(transfer->HasHandPicture());
   const QStringList mysqlTables{"customers", "Orders"};
   const QStringList firebirdTables{"PRODUCTS", "stock"};
-  EXPECT_EQ(items(*transfer->List1), mysqlTables);
-  EXPECT_EQ(items(*transfer->List2), firebirdTables);
+  EXPECT_EQ(items(*transfer->mysqlTables), mysqlTables);
+  EXPECT_EQ(items(*transfer->firebirdTables), firebirdTables);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(flow.SetupWindow().MousePointer(), app::kDefaultPointer);
 
-  transfer->PushButton2->click();  // Back
+  transfer->backButton->click();
   EXPECT_TRUE(flow.SetupWindow().isVisible());
   EXPECT_FALSE(transfer->isVisible());
-  EXPECT_EQ(items(*transfer->List1), mysqlTables);  // Back leaves the lists alone
+  EXPECT_EQ(items(*transfer->mysqlTables), mysqlTables);  // Back leaves the lists alone
 
-  flow.SetupWindow().PushButton2->click();  // Next again
+  flow.SetupWindow().nextButton->click();  // again
   EXPECT_EQ(flow.TransferWindowIfLoaded(), transfer);
   EXPECT_TRUE(transfer->isVisible());
   EXPECT_FALSE(flow.SetupWindow().isVisible());
-  EXPECT_EQ(items(*transfer->List1), mysqlTables);
-  EXPECT_EQ(items(*transfer->List2), firebirdTables);
+  EXPECT_EQ(items(*transfer->mysqlTables), mysqlTables);
+  EXPECT_EQ(items(*transfer->firebirdTables), firebirdTables);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_P(WindowFlowWithLogins, AFirebirdLoginThatFailsKeepsTheSetupWindowQuietly) {
   storeWorkingLogins();
-  store(connections::kFirebirdDatabaseKey, firebird().database("/no/such/folder/x.fdb"));
+  store(app::kFirebirdDatabaseKey, firebird().database("/no/such/folder/x.fdb"));
   program::WindowFlow flow;
   flow.Start();
   EXPECT_TRUE(flow.SetupWindow().isVisible());
-  flow.SetupWindow().PushButton2->click();
+  flow.SetupWindow().nextButton->click();
   EXPECT_TRUE(flow.SetupWindow().isVisible());
   EXPECT_EQ(flow.TransferWindowIfLoaded(), nullptr);
   EXPECT_EQ(flow.SetupWindow().MousePointer(), app::kDefaultPointer);
@@ -185,7 +186,7 @@ TEST_P(WindowFlowWithLogins, AFirebirdLoginThatFailsKeepsTheSetupWindowQuietly) 
 TEST_P(WindowFlowWithLogins, AFailingCatalogueIsReportedAtItsStepOfNext) {
   storeWorkingLogins();
   // The server lets the login in without a database, but cannot list tables.
-  store(connections::kMyDatabaseKey, "");
+  store(app::kMyDatabaseKey, "");
   program::WindowFlow flow;
   flow.Start();
   ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -194,10 +195,10 @@ TEST_P(WindowFlowWithLogins, AFailingCatalogueIsReportedAtItsStepOfNext) {
       << dialogs.messages[0].text.toStdString();
   EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Application Error"));
   // Next went on: the Firebird list is filled and the transfer window shows.
-  transfer::Form2* transfer = flow.TransferWindowIfLoaded();
+  transfer::TransferWindow* transfer = flow.TransferWindowIfLoaded();
   ASSERT_NE(transfer, nullptr);
   EXPECT_TRUE(transfer->isVisible());
-  EXPECT_EQ(transfer->List2->ListCount(), 2);
+  EXPECT_EQ(transfer->firebirdTables->ListCount(), 2);
 }
 
 TEST_F(WindowFlow, WithoutTheCursorFileButtonsShowNoHandAndNothingIsReported) {
@@ -205,13 +206,13 @@ TEST_F(WindowFlow, WithoutTheCursorFileButtonsShowNoHandAndNothingIsReported) {
   app::SetProgramFolderForTesting(q(testing_support::freshTempFolder("bare_program_folder")));
   program::WindowFlow flow;
   flow.Start();
-  connections::Form1& form = flow.SetupWindow();
+  connections::SetupWindow& form = flow.SetupWindow();
   EXPECT_FALSE(form.HasHandPicture());
   EXPECT_TRUE(form.styleSheet().isEmpty());
   QEvent enter(QEvent::Enter);
-  QApplication::sendEvent(form.PushButton4, &enter);
+  QApplication::sendEvent(form.helpButton, &enter);
   EXPECT_EQ(form.MousePointer(), app::kHandPointer);
-  EXPECT_EQ(form.PushButton4->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(form.helpButton->cursor().shape(), Qt::ArrowCursor);
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
 }
@@ -237,7 +238,7 @@ TEST_P(WindowFlowWithLogins, AFailingStepOfEitherLoadIsReportedAndTheLoadGoesOn)
   ASSERT_NE(flow.TransferWindowIfLoaded(), nullptr);
   EXPECT_TRUE(flow.TransferWindowIfLoaded()->isVisible());
   EXPECT_EQ(flow.TransferWindowIfLoaded()->windowTitle(), QStringLiteral("Quillfen"));
-  EXPECT_EQ(flow.TransferWindowIfLoaded()->List1->ListCount(), 2);
+  EXPECT_EQ(flow.TransferWindowIfLoaded()->mysqlTables->ListCount(), 2);
 }
 
 TEST_P(WindowFlowWithLogins, ClosingEitherMainWindowEndsTheProgram) {
@@ -248,7 +249,7 @@ TEST_P(WindowFlowWithLogins, ClosingEitherMainWindowEndsTheProgram) {
   flow.TransferWindowIfLoaded()->close();  // the setup window exists, hidden
   EXPECT_EQ(ended, 1);
   flow.TransferWindowIfLoaded()->show();
-  flow.TransferWindowIfLoaded()->PushButton2->click();  // Back
+  flow.TransferWindowIfLoaded()->backButton->click();
   flow.SetupWindow().close();
   EXPECT_EQ(ended, 2);
 }
@@ -256,57 +257,94 @@ TEST_P(WindowFlowWithLogins, ClosingEitherMainWindowEndsTheProgram) {
 TEST_F(WindowFlow, TypingSavesEachChangeAndRestoresIt) {
   program::WindowFlow flow;
   flow.Start();
-  connections::Form1& form = flow.SetupWindow();
-  form.Text4->setFocus();
+  connections::SetupWindow& form = flow.SetupWindow();
+  form.mysqlUserField->setFocus();
   QStringList seen;
   for (const QString& key : {QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("b")}) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
-    QApplication::sendEvent(form.Text4, &press);
+    QApplication::sendEvent(form.mysqlUserField, &press);
     seen << stored("MyUser");
   }
   EXPECT_EQ(seen, (QStringList{"b", "bo", "bob"}));
-  form.Text7->clear();  // a cleared user name is saved empty, not reset
+  form.firebirdUserField->clear();  // a cleared user name is saved empty, not reset
   EXPECT_EQ(stored("FireBirdUser"), QString());
 
   program::WindowFlow next;
   next.Start();
-  EXPECT_EQ(next.SetupWindow().Text4->text(), QStringLiteral("bob"));
-  EXPECT_EQ(next.SetupWindow().Text7->text(), QString());
+  EXPECT_EQ(next.SetupWindow().mysqlUserField->text(), QStringLiteral("bob"));
+  EXPECT_EQ(next.SetupWindow().firebirdUserField->text(), QString());
+}
+
+// Settings saved by earlier runs are found by their keys' text, field by
+// field.
+TEST_F(WindowFlow, EachLoginFieldIsSavedAndRestoredUnderItsOwnKey) {
+  using Field = QLineEdit* connections::SetupWindow::*;
+  const struct {
+    Field field;
+    const char* key;
+    QString value;
+  } fields[] = {
+      {&connections::SetupWindow::firebirdDatabaseField, "FireBirdDatabase", "/data/shop.fdb"},
+      {&connections::SetupWindow::firebirdUserField, "FireBirdUser", "fb_user"},
+      {&connections::SetupWindow::firebirdPasswordField, "FireBirdPassword", "fb_secret"},
+      // A closed port: the restored login fails at once and the window stays.
+      {&connections::SetupWindow::mysqlServerField, "MyServer", "127.0.0.1"},
+      {&connections::SetupWindow::mysqlPortField, "MyPort", "1"},
+      {&connections::SetupWindow::mysqlUserField, "MyUser", "my_user"},
+      {&connections::SetupWindow::mysqlPasswordField, "MyPassword", "my_secret"},
+      {&connections::SetupWindow::mysqlDatabaseField, "MyDatabase", "shop"},
+  };
+  {
+    program::WindowFlow flow;
+    flow.Start();
+    for (const auto& f : fields) {
+      (flow.SetupWindow().*f.field)->setText(f.value);
+    }
+    for (const auto& f : fields) {
+      EXPECT_EQ(stored(f.key), f.value) << f.key;
+    }
+  }
+  program::WindowFlow next;
+  next.Start();
+  EXPECT_TRUE(next.SetupWindow().isVisible());
+  for (const auto& f : fields) {
+    EXPECT_EQ((next.SetupWindow().*f.field)->text(), f.value) << f.key;
+  }
 }
 
 TEST_F(WindowFlow, LoginFieldsSelectTheirWholeTextOnFocus) {
   program::WindowFlow flow;
   flow.Start();
-  connections::Form1& form = flow.SetupWindow();
+  connections::SetupWindow& form = flow.SetupWindow();
   QApplication::setActiveWindow(&form);
-  form.Text3->setFocus(Qt::TabFocusReason);
+  form.mysqlServerField->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
-  ASSERT_TRUE(form.Text3->hasFocus());
-  EXPECT_EQ(form.Text3->selectedText(), QStringLiteral("localhost"));
+  ASSERT_TRUE(form.mysqlServerField->hasFocus());
+  EXPECT_EQ(form.mysqlServerField->selectedText(), QStringLiteral("localhost"));
 }
 
 TEST_F(WindowFlow, PointerFollowsTheMouseButKeepsTheBusyPointer) {
   program::WindowFlow flow;
   flow.Start();
-  connections::Form1& form = flow.SetupWindow();
+  connections::SetupWindow& form = flow.SetupWindow();
   auto moveOver = [](QWidget* w) {
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(w, &enter);
   };
-  moveOver(form.PushButton3);
+  moveOver(form.testFirebirdButton);
   EXPECT_EQ(form.MousePointer(), app::kHandPointer);
-  moveOver(form.Text3);  // no rule: unchanged
+  moveOver(form.mysqlServerField);  // no rule: unchanged
   EXPECT_EQ(form.MousePointer(), app::kHandPointer);
-  moveOver(form.Frame1);
+  moveOver(form.firebirdLoginFrame);
   EXPECT_EQ(form.MousePointer(), app::kDefaultPointer);
 
   form.SetMousePointer(app::kBusyPointer);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{form.PushButton3, form.Frame2, form.Text1, &form}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{form.testFirebirdButton, form.mysqlLoginFrame,
+                                                    form.firebirdDatabaseField, &form}) {
     moveOver(w);
     EXPECT_EQ(form.MousePointer(), app::kBusyPointer) << w->objectName().toStdString();
   }
-  moveOver(form.Text4);  // the MySQL user name field resets even the busy pointer
+  moveOver(form.mysqlUserField);  // the MySQL user name field resets even the busy pointer
   EXPECT_EQ(form.MousePointer(), app::kDefaultPointer);
 }
 

@@ -362,16 +362,16 @@ TEST_P(TransferWindow, ClosingTheWindowDuringTheQuestionLeavesTheTableAlone) {
   int ended = 0;
   app::SetEndProgramForTesting([&] { ++ended; });
   {
-    transfer::Form2 form;
+    transfer::TransferWindow form;
     form.SetLogins(&fx.logins);
-    form.List1->AddItem("t");
-    form.List2->AddItem("t");
-    form.List1->setCurrentRow(0);
-    form.List1->SetSelected(0, true);
+    form.mysqlTables->AddItem("t");
+    form.firebirdTables->AddItem("t");
+    form.mysqlTables->setCurrentRow(0);
+    form.mysqlTables->SetSelected(0, true);
     ScriptedDialogs dialogs;
     dialogs.whileShown = [&](const ScriptedDialogs::Message&) { form.close(); };
     dialogs.answers = {app::Answer::Yes};
-    form.PushButton3->click();
+    form.sendToFirebirdButton->click();
     EXPECT_EQ(dialogs.messages.size(), 1u);
   }
   app::SetEndProgramForTesting([] { QApplication::exit(0); });
@@ -384,17 +384,17 @@ TEST_P(TransferWindow, ClosingTheWindowDuringTheQuestionLeavesTheTableAlone) {
 TEST_P(TransferWindow, SendButtonsAskForASelectionUntilAListItemIsClicked) {
   TransferFixture fx = fixture("window_guard");
   fx.mysql("CREATE TABLE t (a INT); INSERT INTO t VALUES (1);");
-  transfer::Form2 form;
+  transfer::TransferWindow form;
   form.SetLogins(&fx.logins);
   fx.refreshLists();
-  form.List1->AddItem("t");
-  form.List2->AddItem("t");
+  form.mysqlTables->AddItem("t");
+  form.firebirdTables->AddItem("t");
   form.show();
-  form.List1->setFocus();
+  form.mysqlTables->setFocus();
   QApplication::processEvents();
   ScriptedDialogs dialogs;
-  form.PushButton3->click();
-  form.PushButton4->click();
+  form.sendToFirebirdButton->click();
+  form.sendToMySqlButton->click();
   EXPECT_EQ(dialogs.texts(),
             (std::vector<QString>{"Please select a table", "Please select a table to send."}));
 }
@@ -404,25 +404,25 @@ TEST_P(TransferWindow, TheSendButtonsCopyTheSelectedTablesAndUpdateTheOtherList)
   fx.mysql("CREATE TABLE people (id INT, name VARCHAR(20)); INSERT INTO people VALUES (1, 'Zoë');");
   fx.firebird(
       {"CREATE TABLE STOCK (ID INTEGER, QTY NUMERIC(9,2))", "INSERT INTO STOCK VALUES (1, 2.5)"});
-  transfer::Form2 form;
+  transfer::TransferWindow form;
   form.SetLogins(&fx.logins);
-  connections::FillMySqlTableList(fx.logins, *form.List1);
-  connections::FillFirebirdTableList(fx.logins, *form.List2);
+  connections::FillMySqlTableList(fx.logins, *form.mysqlTables);
+  connections::FillFirebirdTableList(fx.logins, *form.firebirdTables);
   form.show();
   ScriptedDialogs dialogs;
-  form.List1->setCurrentRow(0);  // as a click on "people" does
-  form.PushButton3->click();
-  form.List2->setCurrentRow(form.List2->count() - 1);  // "STOCK", after "people"
-  ASSERT_EQ(form.List2->List(form.List2->ListIndex()), "STOCK");
-  form.PushButton4->click();
+  form.mysqlTables->setCurrentRow(0);  // as a click on "people" does
+  form.sendToFirebirdButton->click();
+  form.firebirdTables->setCurrentRow(form.firebirdTables->count() - 1);  // "STOCK", after "people"
+  ASSERT_EQ(form.firebirdTables->List(form.firebirdTables->ListIndex()), "STOCK");
+  form.sendToMySqlButton->click();
   EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
-  EXPECT_EQ(items(*form.List2), (QStringList{"people", "STOCK"}));
-  EXPECT_EQ(items(*form.List1), (QStringList{"people", "STOCK"}));
+  EXPECT_EQ(items(*form.firebirdTables), (QStringList{"people", "STOCK"}));
+  EXPECT_EQ(items(*form.mysqlTables), (QStringList{"people", "STOCK"}));
   EXPECT_EQ(count(fx.logins.firebird, "\"people\""), 1);
   EXPECT_EQ(describeValue(readTable(fx.logins.mysql, "SELECT QTY FROM STOCK").rows[0][0]),
             "num:2.5");
-  EXPECT_EQ(form.ProgressBar1->Value(), 0);
-  EXPECT_EQ(form.ProgressBar1->Text(), "Progress Bar");
+  EXPECT_EQ(form.progressBar->Value(), 0);
+  EXPECT_EQ(form.progressBar->Text(), "Progress Bar");
   EXPECT_EQ(form.MousePointer(), app::kDefaultPointer);
 }
 
@@ -432,10 +432,10 @@ TEST_P(TransferWindow, TheWindowKeepsHandlingEventsWhileRowsAreCopied) {
       "CREATE TABLE big (id INT, v VARCHAR(20)); SET SESSION max_recursive_iterations = 100000;"
       "INSERT INTO big WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
       " WHERE i < 30000) SELECT i, 'row' FROM n;");
-  transfer::Form2 form;
+  transfer::TransferWindow form;
   form.SetLogins(&fx.logins);
-  form.List1->AddItem("big");
-  form.List1->setCurrentRow(0);
+  form.mysqlTables->AddItem("big");
+  form.mysqlTables->setCurrentRow(0);
   form.show();
   ScriptedDialogs dialogs;
   int ticks = 0;
@@ -443,10 +443,10 @@ TEST_P(TransferWindow, TheWindowKeepsHandlingEventsWhileRowsAreCopied) {
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] {
     ++ticks;
-    barSeen.push_back(form.ProgressBar1->Value());
+    barSeen.push_back(form.progressBar->Value());
   });
   timer.start(1);
-  form.PushButton3->click();
+  form.sendToFirebirdButton->click();
   timer.stop();
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(count(fx.logins.firebird, "\"big\""), 30000);
@@ -459,27 +459,27 @@ TEST_P(TransferWindow, WhileATransferRunsTheOtherCommandsRefuseToStart) {
   TransferFixture fx = fixture("window_busy");
   fx.mysql("CREATE TABLE t (a INT); INSERT INTO t VALUES (1);");
   fx.firebird({"CREATE TABLE \"t\" (A INTEGER)"});
-  transfer::Form2 form;
+  transfer::TransferWindow form;
   form.SetLogins(&fx.logins);
-  form.List1->AddItem("t");
-  form.List2->AddItem("t");
-  form.List1->setCurrentRow(0);
-  form.List1->SetSelected(0, true);
+  form.mysqlTables->AddItem("t");
+  form.firebirdTables->AddItem("t");
+  form.mysqlTables->setCurrentRow(0);
+  form.mysqlTables->SetSelected(0, true);
   ScriptedDialogs dialogs;
   dialogs.whileShown = [&](const ScriptedDialogs::Message& m) {
     if (m.title == "Overwrite?") {
       // The question is on screen: the transfer is still running.
       EXPECT_TRUE(form.CommandRunning());
-      form.PushButton4->click();
-      form.PushButton9->click();  // Deselect All of the Firebird list
-      form.PushButton10->click();
+      form.sendToMySqlButton->click();
+      form.deselectAllFirebirdButton->click();
+      form.selectAllMySqlButton->click();
     }
   };
   dialogs.answers = {app::Answer::No};
-  form.PushButton3->click();
+  form.sendToFirebirdButton->click();
   EXPECT_EQ(dialogs.messages.size(), 1u) << "nothing else started";
   EXPECT_FALSE(form.CommandRunning());
-  EXPECT_TRUE(form.List1->Selected(0));
+  EXPECT_TRUE(form.mysqlTables->Selected(0));
 }
 
 }  // namespace

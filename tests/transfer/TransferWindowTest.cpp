@@ -27,7 +27,6 @@
 namespace {
 
 using testing_support::ScriptedDialogs;
-using transfer::Form2;
 using transfer::ListBox;
 
 QStringList names(const ListBox& list) {
@@ -181,12 +180,12 @@ class TransferWindow : public ::testing::Test {
   }
 
   ScriptedDialogs dialogs;
-  Form2 form;
+  transfer::TransferWindow form;
 };
 
 TEST_F(TransferWindow, SelectAllAndDeselectAllActOnTheirOwnListOnly) {
-  fill(form.List1, {"orders", "Customers", "items"});
-  fill(form.List2, {"ORDERS", "CUSTOMERS"});
+  fill(form.mysqlTables, {"orders", "Customers", "items"});
+  fill(form.firebirdTables, {"ORDERS", "CUSTOMERS"});
   struct Side {
     const char* name;
     ListBox* list;
@@ -195,8 +194,10 @@ TEST_F(TransferWindow, SelectAllAndDeselectAllActOnTheirOwnListOnly) {
     ListBox* other;
   };
   const Side sides[] = {
-      {"MySQL", form.List1, form.PushButton10, form.PushButton11, form.List2},
-      {"Firebird", form.List2, form.PushButton8, form.PushButton9, form.List1},
+      {"MySQL", form.mysqlTables, form.selectAllMySqlButton, form.deselectAllMySqlButton,
+       form.firebirdTables},
+      {"Firebird", form.firebirdTables, form.selectAllFirebirdButton,
+       form.deselectAllFirebirdButton, form.mysqlTables},
   };
   for (const Side& side : sides) {
     SCOPED_TRACE(side.name);
@@ -216,80 +217,80 @@ TEST_F(TransferWindow, SelectAllAndDeselectAllActOnTheirOwnListOnly) {
   }
 
   // Empty lists stay empty.
-  form.List1->Clear();
-  form.List2->Clear();
-  for (QPushButton* b :
-       {form.PushButton10, form.PushButton11, form.PushButton8, form.PushButton9}) {
+  form.mysqlTables->Clear();
+  form.firebirdTables->Clear();
+  for (QPushButton* b : {form.selectAllMySqlButton, form.deselectAllMySqlButton,
+                         form.selectAllFirebirdButton, form.deselectAllFirebirdButton}) {
     b->click();
   }
-  EXPECT_EQ(form.List1->ListCount() + form.List2->ListCount(), 0);
+  EXPECT_EQ(form.mysqlTables->ListCount() + form.firebirdTables->ListCount(), 0);
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(TransferWindow, AFullListIsSelectedAndDeselectedInMoments) {
   for (int i = 0; i < 32767; ++i) {
-    form.List2->AddItem(QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0')));
+    form.firebirdTables->AddItem(QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0')));
   }
-  EXPECT_THROW(form.List2->AddItem(QStringLiteral("one_more")), std::exception);
-  EXPECT_EQ(form.List2->ListCount(), 32767);
+  EXPECT_THROW(form.firebirdTables->AddItem(QStringLiteral("one_more")), std::exception);
+  EXPECT_EQ(form.firebirdTables->ListCount(), 32767);
 
   // Both walk the items one at a time: each step has to cost the same however
   // many items are selected already, or a full list takes minutes.
   QElapsedTimer clock;
   clock.start();
-  form.PushButton8->click();
-  EXPECT_EQ(form.List2->selectedItems().size(), 32767);
-  form.PushButton9->click();
-  EXPECT_TRUE(form.List2->selectedItems().isEmpty());
+  form.selectAllFirebirdButton->click();
+  EXPECT_EQ(form.firebirdTables->selectedItems().size(), 32767);
+  form.deselectAllFirebirdButton->click();
+  EXPECT_TRUE(form.firebirdTables->selectedItems().isEmpty());
   EXPECT_LT(clock.elapsed(), 10000);
 }
 
 TEST_F(TransferWindow, CurrentItemComesFromTheUserAndIsNotTheSelection) {
-  fill(form.List1, {"gamma", "alpha", "delta", "beta"});
-  fill(form.List2, {"ONE", "TWO"});
-  EXPECT_EQ(form.List1->ListIndex(), -1);
-  EXPECT_EQ(form.List2->ListIndex(), -1);
+  fill(form.mysqlTables, {"gamma", "alpha", "delta", "beta"});
+  fill(form.firebirdTables, {"ONE", "TWO"});
+  EXPECT_EQ(form.mysqlTables->ListIndex(), -1);
+  EXPECT_EQ(form.firebirdTables->ListIndex(), -1);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
   // A click makes the item current and the only one selected.
-  clickItem(form.List1, QStringLiteral("gamma"));
-  EXPECT_EQ(currentName(*form.List1), QStringLiteral("gamma"));
-  EXPECT_EQ(selectedNames(*form.List1), QStringList({"gamma"}));
+  clickItem(form.mysqlTables, QStringLiteral("gamma"));
+  EXPECT_EQ(currentName(*form.mysqlTables), QStringLiteral("gamma"));
+  EXPECT_EQ(selectedNames(*form.mysqlTables), QStringList({"gamma"}));
   // Shift-click selects a range; Ctrl-click takes one item out, yet the
   // caret moves onto it.
-  clickItem(form.List1, QStringLiteral("alpha"), Qt::ShiftModifier);
-  EXPECT_EQ(selectedNames(*form.List1), QStringList({"alpha", "beta", "delta", "gamma"}));
-  clickItem(form.List1, QStringLiteral("beta"), Qt::ControlModifier);
-  EXPECT_EQ(selectedNames(*form.List1), QStringList({"alpha", "delta", "gamma"}));
-  EXPECT_EQ(currentName(*form.List1), QStringLiteral("beta"));
+  clickItem(form.mysqlTables, QStringLiteral("alpha"), Qt::ShiftModifier);
+  EXPECT_EQ(selectedNames(*form.mysqlTables), QStringList({"alpha", "beta", "delta", "gamma"}));
+  clickItem(form.mysqlTables, QStringLiteral("beta"), Qt::ControlModifier);
+  EXPECT_EQ(selectedNames(*form.mysqlTables), QStringList({"alpha", "delta", "gamma"}));
+  EXPECT_EQ(currentName(*form.mysqlTables), QStringLiteral("beta"));
 
   // Deselect All leaves the caret; a name sorted in before it does not move it.
-  form.PushButton11->click();
-  EXPECT_TRUE(selectedNames(*form.List1).isEmpty());
-  form.List1->AddItem(QStringLiteral("aardvark"));
-  EXPECT_EQ(currentName(*form.List1), QStringLiteral("beta"));
+  form.deselectAllMySqlButton->click();
+  EXPECT_TRUE(selectedNames(*form.mysqlTables).isEmpty());
+  form.mysqlTables->AddItem(QStringLiteral("aardvark"));
+  EXPECT_EQ(currentName(*form.mysqlTables), QStringLiteral("beta"));
 
   // Tabbing into the other list gives it no current item (nothing was
   // clicked yet); moving the caret with a key does.
-  ASSERT_TRUE(form.List1->hasFocus());
-  QTest::keyClick(form.List1, Qt::Key_Tab);
-  ASSERT_TRUE(form.List2->hasFocus());
-  EXPECT_EQ(form.List2->ListIndex(), -1);
-  EXPECT_TRUE(selectedNames(*form.List2).isEmpty());
-  QTest::keyClick(form.List2, Qt::Key_Down);
-  EXPECT_EQ(currentName(*form.List2), QStringLiteral("ONE"));
+  ASSERT_TRUE(form.mysqlTables->hasFocus());
+  QTest::keyClick(form.mysqlTables, Qt::Key_Tab);
+  ASSERT_TRUE(form.firebirdTables->hasFocus());
+  EXPECT_EQ(form.firebirdTables->ListIndex(), -1);
+  EXPECT_TRUE(selectedNames(*form.firebirdTables).isEmpty());
+  QTest::keyClick(form.firebirdTables, Qt::Key_Down);
+  EXPECT_EQ(currentName(*form.firebirdTables), QStringLiteral("ONE"));
 
-  form.List1->Clear();
-  EXPECT_EQ(form.List1->ListIndex(), -1);
-  form.List1->AddItem(QStringLiteral("alpha"));
-  EXPECT_EQ(form.List1->ListIndex(), -1);
+  form.mysqlTables->Clear();
+  EXPECT_EQ(form.mysqlTables->ListIndex(), -1);
+  form.mysqlTables->AddItem(QStringLiteral("alpha"));
+  EXPECT_EQ(form.mysqlTables->ListIndex(), -1);
 }
 
 TEST_F(TransferWindow, HelpNamesTheContactPage) {
   const QString title = app::appTitle();
   app::setApplicationTitle(QStringLiteral("Quillfen Title"));
-  form.PushButton12->click();
+  form.helpButton->click();
   app::setApplicationTitle(title);
 
   ASSERT_EQ(dialogs.messages.size(), 1u);
@@ -308,14 +309,14 @@ TEST_F(TransferWindow, HelpNamesTheContactPage) {
       throw std::runtime_error("no screen");
     }
   };
-  form.PushButton12->click();
+  form.helpButton->click();
   ASSERT_EQ(dialogs.messages.size(), 3u);
   EXPECT_TRUE(dialogs.messages[2].text.startsWith(
       QStringLiteral("no screen\r\nin Quillfen2021/08/31.Form2.PushButton12_Click at line 100")));
 }
 
 TEST_F(TransferWindow, ProgressBarCarriesAPercentageAndAText) {
-  transfer::ProgressBar& bar = *form.ProgressBar1;
+  transfer::ProgressBar& bar = *form.progressBar;
   EXPECT_EQ(bar.Value(), 0);
   EXPECT_EQ(bar.Text(), QStringLiteral("Progress Bar"));
   EXPECT_EQ(bar.text(), QStringLiteral("Progress Bar"));
@@ -345,16 +346,17 @@ TEST_F(TransferWindow, PointerFollowsTheMouseButNeverReplacesTheHourglass) {
   const int arrow = app::kDefaultPointer;
   std::vector<Element> elements = {
       {"window", &form, arrow, arrow},
-      {"Frame1", form.Frame1, arrow, arrow},
-      {"Frame2", form.Frame2, arrow, arrow},
-      {"List1", form.List1->viewport(), arrow, arrow},
-      {"List2", form.List2->viewport(), arrow, arrow},
-      {"ProgressBar1", form.ProgressBar1, arrow, hand},
+      {"MySQL frame", form.mysqlTablesFrame, arrow, arrow},
+      {"Firebird frame", form.firebirdTablesFrame, arrow, arrow},
+      {"MySQL list", form.mysqlTables->viewport(), arrow, arrow},
+      {"Firebird list", form.firebirdTables->viewport(), arrow, arrow},
+      {"progress bar", form.progressBar, arrow, hand},
   };
   for (QPushButton* b :
-       {form.PushButton1, form.PushButton2, form.PushButton3, form.PushButton4, form.PushButton5,
-        form.PushButton6, form.PushButton7, form.PushButton8, form.PushButton9, form.PushButton10,
-        form.PushButton11, form.PushButton12}) {
+       {form.deleteMySqlButton, form.backButton, form.sendToFirebirdButton, form.sendToMySqlButton,
+        form.deleteFirebirdButton, form.renameMySqlButton, form.renameFirebirdButton,
+        form.selectAllFirebirdButton, form.deselectAllFirebirdButton, form.selectAllMySqlButton,
+        form.deselectAllMySqlButton, form.helpButton}) {
     elements.push_back({"push button", b, hand, hand});
   }
 
@@ -396,39 +398,50 @@ TEST_F(TransferWindow, LayoutFollowsTheDesignInTwips) {
     int left, top, width, height;
   };
   const Placed placed[] = {
-      {form.Frame1, &form, 120, 120, 3840, 4215},
-      {form.List1, form.Frame1, 240, 360, 3330, 1635},
-      {form.Frame2, &form, 4080, 120, 3840, 4215},
-      {form.List2, form.Frame2, 240, 360, 3330, 1635},
-      {form.PushButton11, form.Frame1, 1960, 2100, 1600, 400},
-      {form.PushButton4, form.Frame2, 240, 2600, 3330, 405},
-      {form.ProgressBar1, &form, 120, 4460, 7800, 405},
-      {form.PushButton12, &form, 4080, 4980, 3840, 405},
+      {form.mysqlTablesFrame, &form, 120, 120, 3840, 4215},
+      {form.mysqlTables, form.mysqlTablesFrame, 240, 360, 3330, 1635},
+      {form.firebirdTablesFrame, &form, 4080, 120, 3840, 4215},
+      {form.firebirdTables, form.firebirdTablesFrame, 240, 360, 3330, 1635},
+      {form.deselectAllMySqlButton, form.mysqlTablesFrame, 1960, 2100, 1600, 400},
+      {form.sendToMySqlButton, form.firebirdTablesFrame, 240, 2600, 3330, 405},
+      {form.progressBar, &form, 120, 4460, 7800, 405},
+      {form.helpButton, &form, 4080, 4980, 3840, 405},
   };
   for (const Placed& p : placed) {
     SCOPED_TRACE(p.control->objectName().toStdString());
     EXPECT_EQ(p.control->parentWidget(), p.container);
     EXPECT_EQ(p.control->geometry(), QRect(px(p.left), px(p.top), px(p.width), px(p.height)));
   }
-  EXPECT_EQ(form.Frame1->title(), QStringLiteral("MySQL Tables"));
-  EXPECT_EQ(form.Frame2->title(), QStringLiteral("Firebird or Interbase Tables"));
-  EXPECT_EQ(form.PushButton2->text(), QStringLiteral("< Back"));
-  EXPECT_EQ(form.PushButton3->text(), QStringLiteral("Send Table/s To Firebird"));
-  EXPECT_EQ(form.PushButton4->text(), QStringLiteral("Send Table/s To MySQL"));
-  for (QWidget* w : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.Frame2),
-                     static_cast<QWidget*>(form.List1)}) {
+  EXPECT_EQ(form.mysqlTablesFrame->title(), QStringLiteral("MySQL Tables"));
+  EXPECT_EQ(form.firebirdTablesFrame->title(), QStringLiteral("Firebird or Interbase Tables"));
+  EXPECT_EQ(form.backButton->text(), QStringLiteral("< Back"));
+  EXPECT_EQ(form.sendToFirebirdButton->text(), QStringLiteral("Send Table/s To Firebird"));
+  EXPECT_EQ(form.sendToMySqlButton->text(), QStringLiteral("Send Table/s To MySQL"));
+  for (QWidget* w : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.firebirdTablesFrame),
+                     static_cast<QWidget*>(form.mysqlTables)}) {
     EXPECT_TRUE(w->font().bold());
     EXPECT_DOUBLE_EQ(w->font().pointSizeF(), 9.0) << w->objectName().toStdString();
   }
-  EXPECT_DOUBLE_EQ(form.PushButton8->font().pointSizeF(), 11.25);
-  EXPECT_TRUE(form.PushButton8->font().bold());
+  EXPECT_DOUBLE_EQ(form.selectAllFirebirdButton->font().pointSizeF(), 11.25);
+  EXPECT_TRUE(form.selectAllFirebirdButton->font().bold());
 
   // Tab walks the lists and buttons in their designed order.
-  const QStringList expected = {"List1",        "List2",        "PushButton2", "PushButton10",
-                                "PushButton11", "PushButton3",  "PushButton1", "PushButton6",
-                                "PushButton8",  "PushButton9",  "PushButton4", "PushButton5",
-                                "PushButton7",  "PushButton12", "List1"};
-  EXPECT_EQ(testing_support::TabOrderFrom(form.List1, expected.size()), expected);
+  const QStringList expected = {"mysqlTables",
+                                "firebirdTables",
+                                "backButton",
+                                "selectAllMySqlButton",
+                                "deselectAllMySqlButton",
+                                "sendToFirebirdButton",
+                                "deleteMySqlButton",
+                                "renameMySqlButton",
+                                "selectAllFirebirdButton",
+                                "deselectAllFirebirdButton",
+                                "sendToMySqlButton",
+                                "deleteFirebirdButton",
+                                "renameFirebirdButton",
+                                "helpButton",
+                                "mysqlTables"};
+  EXPECT_EQ(testing_support::TabOrderFrom(form.mysqlTables, expected.size()), expected);
 }
 
 }  // namespace
