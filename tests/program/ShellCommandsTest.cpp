@@ -214,6 +214,7 @@ TEST_P(ShellCommands, ATerminalSeesTheProgressOfTheTableBeingCopied) {
   EXPECT_TRUE(r.out.contains(QRegularExpression("\r\x1b\\[Kt: 3 of 3 rows, [0-9]+ rows/s")))
       << r.out.toStdString();
   const Outcome piped = quillfen({"copy", "--to-firebird", "--overwrite"});
+  EXPECT_EQ(piped.status, 0) << piped.err.toStdString();
   EXPECT_FALSE(piped.err.contains("rows/s")) << "no progress line when it is not a terminal";
 }
 
@@ -377,8 +378,12 @@ TEST_P(ShellCommands, NoPasswordShowsInAnyOutputOrFile) {
   runs.push_back(quillfen({"drop", "--mysql", "no_such_table"}));
   store(app::kMyPasswordKey, "wrong-secret-4242");
   runs.push_back(quillfen({"copy", "--to-mysql"}));  // the login fails
-  ASSERT_EQ(runs.front().status, 1) << runs.front().err.toStdString();
-  ASSERT_EQ(runs.back().status, 2);
+  // What each run came to: a refused row, a table skipped, no such table,
+  // a login that fails.
+  const int statuses[] = {1, 0, 2, 2};
+  for (size_t i = 0; i < runs.size(); ++i) {
+    ASSERT_EQ(runs[i].status, statuses[i]) << i << ": " << runs[i].err.toStdString();
+  }
   for (const Outcome& r : runs) {
     for (const std::string& secret :
          {firebirdSecret, mysqlSecret, std::string("wrong-secret-4242")}) {
