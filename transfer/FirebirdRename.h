@@ -39,6 +39,10 @@ class RenameRefused : public std::runtime_error {
 //      the comments on the table, its columns and indices, and the rights
 //      granted on it, with their grantors.
 //   4. DROP TABLE old.
+// The table's definition is read and written as engine::TableDefinition
+// (engine/FirebirdDefinitionReader.h, engine/FirebirdDdl.h); what only a
+// rename needs (the owner, the rights granted on the table, what depends on
+// it) is read here.
 // Index and constraint names are database-wide in Firebird and the old ones
 // exist until the last step, so the new table's get new names: where the
 // engine chose the name (INTEG_n, RDB$PRIMARYn), it chooses again; a name the
