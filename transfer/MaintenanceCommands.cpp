@@ -11,9 +11,9 @@
 #include "app/TableList.h"
 #include "connections/LoginSource.h"
 #include "engine/Dialect.h"
+#include "engine/FirebirdRename.h"
 #include "engine/Quoting.h"
 #include "engine/Statements.h"
-#include "transfer/FirebirdRename.h"
 #include "transfer/TransferHost.h"
 #include "transfer/TransferWindowReportNames.h"
 
@@ -171,9 +171,9 @@ void renameFirebirdTable(const connections::LoginSource& logins, app::TableList&
       ado::Connection connection;
       connection.Open(logins.FirebirdConnectionString());
       try {
-        RenameFirebirdTable(connection, oldName.toStdString(), answer.toStdString());
+        engine::RenameFirebirdTable(connection, oldName.toStdString(), answer.toStdString());
         renamed = true;
-      } catch (const RenameRefused& refused) {
+      } catch (const engine::RenameRefused& refused) {
         notice(host, QString::fromStdString(refused.what()));
       }
       connection.Close();

@@ -7,7 +7,7 @@ namespace ado {
 class Connection;
 }
 
-namespace transfer {
+namespace engine {
 
 // Why a table cannot be renamed without losing something. The text names the
 // table and what stands in the way, and says what the user can do about it.
@@ -39,7 +39,7 @@ class RenameRefused : public std::runtime_error {
 //      the comments on the table, its columns and indices, and the rights
 //      granted on it, with their grantors.
 //   4. DROP TABLE old.
-// The table's definition is read and written as engine::TableDefinition
+// The table's definition is read and written as a TableDefinition
 // (engine/FirebirdDefinitionReader.h, engine/FirebirdDdl.h); what only a
 // rename needs (the owner, the rights granted on the table, what depends on
 // it) is read here.
@@ -75,4 +75,4 @@ class RenameRefused : public std::runtime_error {
 void RenameFirebirdTable(ado::Connection& firebird, const std::string& oldName,
                          const std::string& newName);
 
-}  // namespace transfer
+}  // namespace engine

@@ -8,7 +8,7 @@ namespace ado {
 class Connection;
 }
 
-namespace transfer {
+namespace engine {
 
 // A right granted on a Firebird table (RDB$USER_PRIVILEGES), which a table
 // renamed by copy must be granted again.
@@ -30,4 +30,4 @@ std::vector<TableGrant> ReadGrantsToCarry(ado::Connection& firebird, const std::
 std::string GrantStatement(const TableGrant& grant, const std::string& table,
                            const std::string& currentUser);
 
-}  // namespace transfer
+}  // namespace engine

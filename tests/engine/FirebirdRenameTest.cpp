@@ -12,11 +12,11 @@
 #include "ado/Connection.h"
 #include "ado/Error.h"
 #include "ado/Recordset.h"
+#include "engine/FirebirdRename.h"
 #include "engine/Quoting.h"
 #include "support/FixedLogins.h"
 #include "support/TableReader.h"
 #include "support/TestServers.h"
-#include "transfer/FirebirdRename.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ void rename(const FirebirdAccess& fb, const std::string& path, const std::string
             const std::string& to) {
   ado::Connection c;
   c.Open(testFirebirdLogin(fb, path));
-  transfer::RenameFirebirdTable(c, from, to);
+  engine::RenameFirebirdTable(c, from, to);
   c.Close();
 }
 
@@ -530,7 +530,7 @@ TEST_P(FirebirdRename, TablesThatCannotMoveWithoutLossAreRefusedAndLeftAsTheyWer
     try {
       rename(fb(), path, c.table, c.newName);
       ADD_FAILURE() << "renamed";
-    } catch (const transfer::RenameRefused& e) {
+    } catch (const engine::RenameRefused& e) {
       for (const std::string& part : c.message) {
         EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what();
       }
@@ -569,9 +569,9 @@ TEST_P(FirebirdRename, ViewsSystemTablesMissingTablesAndOtherOwnersAreRefused) {
     ado::Connection connection;
     connection.Open(c.user == "BOB" ? bob.login(path) : testFirebirdLogin(fb(), path));
     try {
-      transfer::RenameFirebirdTable(connection, c.table, "W");
+      engine::RenameFirebirdTable(connection, c.table, "W");
       ADD_FAILURE() << c.table << " renamed";
-    } catch (const transfer::RenameRefused& e) {
+    } catch (const engine::RenameRefused& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
@@ -648,7 +648,7 @@ TEST_P(FirebirdRename, AStepTheServerRefusesIsUndone) {
     try {
       rename(fb(), path, "T", "T2");
       ADD_FAILURE() << "renamed";
-    } catch (const transfer::RenameRefused& e) {
+    } catch (const engine::RenameRefused& e) {
       EXPECT_NE(std::string(e.what()).find("The table T cannot be renamed: another connection "
                                            "(SYSDBA"),
                 std::string::npos)
@@ -666,7 +666,7 @@ TEST_P(FirebirdRename, AStepTheServerRefusesIsUndone) {
   busy.BeginTrans();
   const Snapshot moved(login, "T2");
   try {
-    transfer::RenameFirebirdTable(busy, "T2", "T3");
+    engine::RenameFirebirdTable(busy, "T2", "T3");
     ADD_FAILURE() << "renamed";
   } catch (const ado::Error& e) {
     EXPECT_EQ(e.kind(), ado::Error::Kind::Usage);

@@ -1,19 +1,15 @@
-#include "transfer/FirebirdRenameGrants.h"
+#include "engine/FirebirdRenameGrants.h"
 
 #include <utility>
 
 #include "ado/Connection.h"
 #include "ado/Value.h"
 #include "engine/CatalogueRows.h"
+#include "engine/FirebirdRenameRefusals.h"
 #include "engine/Quoting.h"
-#include "transfer/FirebirdRenameRefusals.h"
 
-namespace transfer {
+namespace engine {
 namespace {
-
-using engine::CatalogueName;
-using engine::NumberOf;
-using engine::QuoteFirebirdName;
 
 bool canGrantAgain(const TableGrant& g) {
   const std::string& p = g.privilege;
@@ -28,12 +24,12 @@ bool canGrantAgain(const TableGrant& g) {
 std::vector<TableGrant> ReadGrantsToCarry(ado::Connection& firebird, const std::string& table,
                                           const std::string& owner) {
   std::vector<TableGrant> grants;
-  for (const engine::CatalogueRow& r :
-       engine::QueryRows(firebird,
-                         "SELECT RDB$USER, RDB$USER_TYPE, RDB$PRIVILEGE, RDB$GRANT_OPTION, "
-                         "RDB$FIELD_NAME, RDB$GRANTOR FROM RDB$USER_PRIVILEGES "
-                         "WHERE RDB$RELATION_NAME = ? AND RDB$OBJECT_TYPE = 0",
-                         {ado::Text{table}})) {
+  for (const CatalogueRow& r :
+       QueryRows(firebird,
+                 "SELECT RDB$USER, RDB$USER_TYPE, RDB$PRIVILEGE, RDB$GRANT_OPTION, "
+                 "RDB$FIELD_NAME, RDB$GRANTOR FROM RDB$USER_PRIVILEGES "
+                 "WHERE RDB$RELATION_NAME = ? AND RDB$OBJECT_TYPE = 0",
+                 {ado::Text{table}})) {
     TableGrant g;
     g.grantee = CatalogueName(r[0]);
     g.granteeType = NumberOf(r[1]);
@@ -97,4 +93,4 @@ std::string GrantStatement(const TableGrant& g, const std::string& table,
          (g.grantor != currentUser ? " GRANTED BY " + QuoteFirebirdName(g.grantor) : "");
 }
 
-}  // namespace transfer
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "transfer/FirebirdRename.h"
+#include "engine/FirebirdRename.h"
 
 #include <optional>
 #include <set>
@@ -12,17 +12,13 @@
 #include "engine/CatalogueRows.h"
 #include "engine/FirebirdDdl.h"
 #include "engine/FirebirdDefinitionReader.h"
+#include "engine/FirebirdRenameGrants.h"
+#include "engine/FirebirdRenameRefusals.h"
 #include "engine/Quoting.h"
 #include "engine/TableDefinition.h"
-#include "transfer/FirebirdRenameGrants.h"
-#include "transfer/FirebirdRenameRefusals.h"
 
-namespace transfer {
+namespace engine {
 namespace {
-
-using engine::CatalogueName;
-using engine::QueryRows;
-using engine::QuoteFirebirdName;
 
 // Firebird 3 names are at most 31 bytes.
 constexpr size_t kLongestName = 31;
@@ -98,17 +94,16 @@ class NameChooser {
 // Where Firebird chose a name, it chooses again; a constraint's index keeps
 // the name Firebird gives it by itself unless it runs descending or has a
 // comment, which need it named.
-engine::TableDefinition renamed(ado::Connection& firebird, engine::TableDefinition t,
-                                const std::string& newName) {
+TableDefinition renamed(ado::Connection& firebird, TableDefinition t, const std::string& newName) {
   NameChooser names(firebird, t.name, newName);
   t.name = newName;
-  auto renameKey = [&](engine::Key& k) {
+  auto renameKey = [&](Key& k) {
     const bool userConstraint = !k.nameChosenByDatabase;
     const std::string oldConstraint = k.name;
     if (userConstraint) {
       k.name = names.fresh(k.name);
     }
-    engine::Index& x = k.index;
+    Index& x = k.index;
     const bool descending = !x.parts.empty() && x.parts[0].descending;
     if (userConstraint && x.name == oldConstraint) {
       x.name = k.name;
@@ -120,15 +115,15 @@ engine::TableDefinition renamed(ado::Connection& firebird, engine::TableDefiniti
   if (t.primaryKey) {
     renameKey(*t.primaryKey);
   }
-  for (engine::Key& k : t.uniqueKeys) {
+  for (Key& k : t.uniqueKeys) {
     renameKey(k);
   }
-  for (engine::CheckConstraint& k : t.checks) {
+  for (CheckConstraint& k : t.checks) {
     if (!k.nameChosenByDatabase) {
       k.name = names.fresh(k.name);
     }
   }
-  for (engine::Index& x : t.indexes) {
+  for (Index& x : t.indexes) {
     x.name = names.fresh(x.name);
   }
   return t;
@@ -144,25 +139,25 @@ struct Rebuild {
   std::vector<std::string> afterCopy;
 };
 
-std::string columnList(const engine::TableDefinition& t) {
+std::string columnList(const TableDefinition& t) {
   std::string out;
-  for (const engine::Column& c : t.columns) {
+  for (const Column& c : t.columns) {
     out += (out.empty() ? "" : ", ") + QuoteFirebirdName(c.name);
   }
   return out;
 }
 
-Rebuild planRebuild(const engine::TableDefinition& old, const engine::TableDefinition& renamed,
+Rebuild planRebuild(const TableDefinition& old, const TableDefinition& renamed,
                     const std::vector<TableGrant>& grants, const std::string& currentUser) {
-  const engine::TableStatements statements = engine::FirebirdTableStatements(renamed);
+  const TableStatements statements = FirebirdTableStatements(renamed);
   Rebuild plan;
   plan.create = statements.createTable;
-  for (const engine::SchemaStatement& s : statements.beforeRows) {
+  for (const SchemaStatement& s : statements.beforeRows) {
     plan.beforeCopy.push_back(s.sql);
   }
   plan.copy = "INSERT INTO " + QuoteFirebirdName(renamed.name) + " (" + columnList(renamed) +
               ") SELECT " + columnList(old) + " FROM " + QuoteFirebirdName(old.name);
-  for (const engine::SchemaStatement& s : statements.afterRows) {
+  for (const SchemaStatement& s : statements.afterRows) {
     plan.afterCopy.push_back(s.sql);
   }
   for (const TableGrant& g : grants) {
@@ -271,8 +266,8 @@ std::optional<std::string> dropQuietly(ado::Connection& firebird, const std::str
 
 void RenameFirebirdTable(ado::Connection& firebird, const std::string& oldName,
                          const std::string& newName) {
-  const std::string from = engine::WithoutTrailingBlanks(oldName);
-  const std::string to = engine::WithoutTrailingBlanks(newName);
+  const std::string from = WithoutTrailingBlanks(oldName);
+  const std::string to = WithoutTrailingBlanks(newName);
 
   // One snapshot of the catalogue for every read; opening it also fails when
   // the caller left a transaction open, before anything has changed.
@@ -280,7 +275,7 @@ void RenameFirebirdTable(ado::Connection& firebird, const std::string& oldName,
   Rebuild plan;
   try {
     const std::string currentUser = RefuseAllButOwnTables(firebird, from);
-    const engine::TableDefinition table = engine::ReadFirebirdTableDefinition(firebird, from);
+    const TableDefinition table = ReadFirebirdTableDefinition(firebird, from);
     RefuseWhatACopyCannotCarry(firebird, table);
     const std::vector<TableGrant> grants = ReadGrantsToCarry(firebird, from, currentUser);
     refuseWhileInUse(firebird, from);
@@ -314,4 +309,4 @@ void RenameFirebirdTable(ado::Connection& firebird, const std::string& oldName,
   }
 }
 
-}  // namespace transfer
+}  // namespace engine
