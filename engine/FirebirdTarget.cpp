@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/CopiedText.h"
 #include "engine/Dialect.h"
 #include "engine/Quoting.h"
 #include "engine/TypeRules.h"
@@ -450,6 +451,14 @@ class FirebirdDialect : public Dialect {
 const Dialect& FirebirdTarget() {
   static const FirebirdDialect dialect;
   return dialect;
+}
+
+// textValue's text, for a value of any kind.
+std::string TextCopiedToFirebird(const ado::Value& value) {
+  if (const auto* t = std::get_if<ado::Text>(&value)) {
+    return t->bytes;
+  }
+  return ado::toText(value);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/CopiedText.h"
 #include "engine/Dialect.h"
 #include "engine/Quoting.h"
 #include "engine/TypeRules.h"
@@ -407,6 +408,10 @@ class MySqlDialect : public Dialect {
 const Dialect& MySqlTarget() {
   static const MySqlDialect dialect;
   return dialect;
+}
+
+std::string TextCopiedToMySql(const ado::Value& value) {
+  return plainText(value);
 }
 
 }  // namespace engine
