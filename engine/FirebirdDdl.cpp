@@ -225,8 +225,10 @@ std::string FirebirdColumnDefinition(const Column& c) {
   if (c.notNull && !identity && !(c.domain && c.domain->notNull)) {
     s += " NOT NULL";
   }
-  const std::string& base =
-      c.domain ? c.domain->collation : (c.type.defaultCollation ? c.type.collation : "");
+  // The collation the column has without a COLLATE of its own.
+  const std::string base = c.domain                  ? c.domain->collation
+                           : c.type.defaultCollation ? c.type.collation
+                                                     : std::string();
   if (!c.type.collation.empty() && c.type.collation != base) {
     s += " COLLATE " + q(c.type.collation);
   }
