@@ -26,10 +26,14 @@ port_is_free() {
   ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
+# Ports below the kernel's ephemeral range (32768 and up here), so that no
+# outgoing connection of the machine holds the port the server is to listen on:
+# Firebird retries a bind that finds its port taken for about a minute before
+# it gives up, and the start would wait for nothing.
 pick_free_port() {
   local p
   for _ in $(seq 1 200); do
-    p=$((20000 + RANDOM % 20000))
+    p=$((20000 + RANDOM % 12000))
     if port_is_free "$p"; then
       echo "$p"
       return 0
@@ -66,12 +70,12 @@ CONF
 
 # Starts the server on the root of DIR and waits until its port answers.
 run_server() {
-  local port=$1
+  local port=$1 tries=${2:-120}
   mkdir -p "$dir/lock"
   FIREBIRD="$dir/root" FIREBIRD_LOCK="$dir/lock" FIREBIRD_TMP="$dir/lock" \
     "$fb_server" >"$dir/server.log" 2>&1 &
   echo $! >"$dir/firebird.pid"
-  for _ in $(seq 1 120); do
+  for _ in $(seq 1 "$tries"); do
     if ! port_is_free "$port"; then
       return 0
     fi
@@ -80,7 +84,8 @@ run_server() {
     fi
     sleep 0.25
   done
-  echo "firebird-server: server did not start; its logs follow" >&2
+  stop_server
+  echo "firebird-server: server did not start on port $port; its logs follow" >&2
   cat "$dir/server.log" "$dir/root/firebird.log" >&2 2>/dev/null || true
   return 1
 }
@@ -101,9 +106,7 @@ start() {
   dir=$(cd "$dir" && pwd)
   make_root
   cp "$fb_security" "$dir/security3.fdb"
-  local port closed_port
-  port=$(pick_free_port)
-  write_conf "$port"
+  local port closed_port attempt
 
   # SYSDBA's password, set in the copy of the security database opened
   # directly (no server is running on it yet).
@@ -117,7 +120,14 @@ SQL
     return 1
   }
 
-  run_server "$port" || return 1
+  # A port free when it was picked can be taken before the server binds it
+  # (a test's own connections, another server starting): then another port.
+  for attempt in 1 2 3; do
+    port=$(pick_free_port)
+    write_conf "$port"
+    run_server "$port" 60 && break
+    [[ $attempt == 3 ]] && return 1
+  done
 
   closed_port=$(pick_free_port)
   {
@@ -135,6 +145,10 @@ SQL
 
 stop() {
   [[ -d "$dir" ]] || return 0
+  stop_server
+}
+
+stop_server() {
   [[ -f "$dir/firebird.pid" ]] || return 0
   local pid
   pid=$(cat "$dir/firebird.pid")

@@ -23,10 +23,12 @@ port_is_free() {
   ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
 }
 
+# Ports below the kernel's ephemeral range (32768 and up here): no outgoing
+# connection of the machine can be holding the port picked.
 pick_free_port() {
   local p
   for _ in $(seq 1 200); do
-    p=$((20000 + RANDOM % 20000))
+    p=$((20000 + RANDOM % 12000))
     if port_is_free "$p"; then
       echo "$p"
       return 0

@@ -28,8 +28,9 @@ if [[ ${QUILLFEN_SANITIZE:-0} == 1 ]]; then
   # blocks are then scanned as the heap blocks they are.
   export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:quarantine_size_mb=16:intercept_tls_get_addr=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-  # Each test program prints the suppressions that matched when it ends;
-  # the run sums them up at the end.
+  # Each test program prints the suppressions that matched when it ends; the
+  # run sums them up. (The programs the tests start do not print them:
+  # tests/support/QtTestMain.cpp.)
   export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=1"
 fi
 

@@ -8,6 +8,13 @@
 #include "ado/FirebirdShutdown.h"
 
 int main(int argc, char** argv) {
+  // In a sanitized build each test program says at its end which leak
+  // suppressions matched (scripts/test.sh sums them up), but the programs a
+  // test starts must not: their standard error is what those tests read.
+  // The sanitizer has read its options by now; only the children see this.
+  if (!qEnvironmentVariableIsEmpty("LSAN_OPTIONS")) {
+    qputenv("LSAN_OPTIONS", qgetenv("LSAN_OPTIONS") + ":print_suppressions=0");
+  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
