@@ -109,7 +109,11 @@ start() {
   local port closed_port attempt
 
   # SYSDBA's password, set in the copy of the security database opened
-  # directly (no server is running on it yet).
+  # directly (no server is running on it yet). The root's firebird.conf must
+  # name that copy first: without it, the statement changes the security
+  # database the package installed, not ours.
+  port=$(pick_free_port)
+  write_conf "$port"
   local sql_password=${fb_password//\'/\'\'}
   FIREBIRD="$dir/root" FIREBIRD_LOCK="$dir/lock" isql-fb -q -user SYSDBA "$dir/security3.fdb" \
     >"$dir/isql.log" 2>&1 <<SQL || {
@@ -123,8 +127,10 @@ SQL
   # A port free when it was picked can be taken before the server binds it
   # (a test's own connections, another server starting): then another port.
   for attempt in 1 2 3; do
-    port=$(pick_free_port)
-    write_conf "$port"
+    if ((attempt > 1)); then
+      port=$(pick_free_port)
+      write_conf "$port"
+    fi
     run_server "$port" 60 && break
     [[ $attempt == 3 ]] && return 1
   done
