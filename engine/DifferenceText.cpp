@@ -80,39 +80,52 @@ std::string ShownValue(const ado::Value& value) {
 
 ShownPair ShowDifference(const ado::Value& mysql, const ado::Value& firebird, size_t width) {
   ShownPair pair{ShownValue(mysql), ShownValue(firebird), 0};
-  const std::vector<size_t> mysqlStarts = characterStarts(pair.mysql);
-  const std::vector<size_t> firebirdStarts = characterStarts(pair.firebird);
-  if (mysqlStarts.size() <= width && firebirdStarts.size() <= width) {
+  if (characterStarts(pair.mysql).size() <= width &&
+      characterStarts(pair.firebird).size() <= width) {
     return pair;
   }
+  // The quotes of text and bytes stay around what is shown of them.
+  auto opening = [](const ado::Value& v) -> size_t {
+    return std::holds_alternative<ado::Text>(v) ? 1 : std::holds_alternative<ado::Bytes>(v) ? 2 : 0;
+  };
+  const size_t mysqlOpening = opening(mysql);
+  const size_t firebirdOpening = opening(firebird);
+  const std::string m = pair.mysql.substr(
+      mysqlOpening, pair.mysql.size() - mysqlOpening - (mysqlOpening > 0 ? 1 : 0));
+  const std::string f = pair.firebird.substr(
+      firebirdOpening, pair.firebird.size() - firebirdOpening - (firebirdOpening > 0 ? 1 : 0));
   // The first character that differs, counted in the MySQL value.
-  const auto mismatch = std::mismatch(pair.mysql.begin(), pair.mysql.end(), pair.firebird.begin(),
-                                      pair.firebird.end());
-  const auto byte = static_cast<size_t>(mismatch.first - pair.mysql.begin());
-  const size_t character = static_cast<size_t>(
-      std::upper_bound(mysqlStarts.begin(), mysqlStarts.end(), byte) - mysqlStarts.begin());
-  const size_t first = character > 0 ? character - 1 : 0;
+  const auto mismatch = std::mismatch(m.begin(), m.end(), f.begin(), f.end());
+  const std::vector<size_t> starts = characterStarts(m);
+  const auto byte = static_cast<size_t>(mismatch.first - m.begin());
+  const size_t character =
+      static_cast<size_t>(std::upper_bound(starts.begin(), starts.end(), byte) - starts.begin());
+  const size_t first = byte >= m.size() ? starts.size() : (character > 0 ? character - 1 : 0);
   // A third of the window before it, the rest after.
   const size_t from = first > width / 3 ? first - width / 3 : 0;
   pair.at = static_cast<long long>(first) + 1;
+  auto rewrap = [](const std::string& shown, size_t openingLength, const std::string& body) {
+    if (openingLength == 0) {
+      return body;
+    }
+    return shown.substr(0, openingLength) + body + "'";
+  };
+  pair.mysql = rewrap(pair.mysql, mysqlOpening, window(m, from, width));
+  pair.firebird = rewrap(pair.firebird, firebirdOpening, window(f, from, width));
   const auto* mysqlText = std::get_if<ado::Text>(&mysql);
   const auto* firebirdText = std::get_if<ado::Text>(&firebird);
   if (mysqlText != nullptr && firebirdText != nullptr) {
-    // Counted in the text itself rather than in its quoted form.
-    const std::string& m = mysqlText->bytes;
-    const auto in =
-        std::mismatch(m.begin(), m.end(), firebirdText->bytes.begin(), firebirdText->bytes.end());
-    const std::vector<size_t> starts = characterStarts(m);
-    pair.at =
-        std::upper_bound(starts.begin(), starts.end(), static_cast<size_t>(in.first - m.begin())) -
-        starts.begin();
-    pair.at = std::max<long long>(pair.at, 1);
-    if (in.first == m.end()) {
-      pair.at = static_cast<long long>(starts.size()) + 1;  // one is the other's beginning
-    }
+    // Counted in the text itself rather than in its shown form, whose
+    // escapes take more than one character.
+    const std::string& raw = mysqlText->bytes;
+    const auto in = std::mismatch(raw.begin(), raw.end(), firebirdText->bytes.begin(),
+                                  firebirdText->bytes.end());
+    const std::vector<size_t> rawStarts = characterStarts(raw);
+    const auto at = static_cast<size_t>(in.first - raw.begin());
+    pair.at = in.first == raw.end()
+                  ? static_cast<long long>(rawStarts.size()) + 1
+                  : std::upper_bound(rawStarts.begin(), rawStarts.end(), at) - rawStarts.begin();
   }
-  pair.mysql = window(pair.mysql, from, width);
-  pair.firebird = window(pair.firebird, from, width);
   return pair;
 }
 

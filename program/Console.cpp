@@ -3,20 +3,10 @@
 #include "ado/Connection.h"
 #include "ado/Error.h"
 #include "app/PlainTableList.h"
-#include "app/Settings.h"
-#include "connections/ConnectionStrings.h"
 #include "connections/FirebirdModule.h"
 #include "connections/MySqlModule.h"
 
 namespace program {
-namespace {
-
-std::string saved(const char* key, const QString& fallback) {
-  return app::GetLoginSetting(key, fallback).toStdString();
-}
-
-}  // namespace
-
 void WriteTo(FILE* stream, const QString& text) {
   const QByteArray bytes = text.toUtf8();
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
@@ -27,19 +17,6 @@ QString WithLineFeeds(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return text;
-}
-
-std::string SavedLogins::FirebirdConnectionString() const {
-  return connections::FirebirdConnectionString(saved(app::kFirebirdDatabaseKey, QString()),
-                                               saved(app::kFirebirdUserKey, "SYSDBA"),
-                                               saved(app::kFirebirdPasswordKey, QString()));
-}
-
-std::string SavedLogins::MySqlConnectionString() const {
-  return connections::MySqlConnectionString(
-      saved(app::kMyServerKey, "localhost"), saved(app::kMyUserKey, QString()),
-      saved(app::kMyPasswordKey, QString()), saved(app::kMyDatabaseKey, QString()),
-      saved(app::kMyPortKey, "3306"));
 }
 
 QString LoginProblem(const std::string& connectionString) {
@@ -77,25 +54,26 @@ QString ConsoleDialogs::input(QWidget*, const QString&, const QString&, const QS
   return inputAnswer;
 }
 
-bool LoginsOpen(const SavedLogins& logins, const char* command) {
-  const struct {
-    const char* name;
-    std::string login;
-  } both[] = {{"MySQL", logins.MySqlConnectionString()},
-              {"Firebird", logins.FirebirdConnectionString()}};
-  for (const auto& side : both) {
-    const QString problem = LoginProblem(side.login);
+bool LoginsOpen(const ShellLogins& logins, Sides sides, const char* command) {
+  for (const bool mysql : {true, false}) {
+    if ((mysql && sides == Sides::Firebird) || (!mysql && sides == Sides::MySql)) {
+      continue;
+    }
+    const QString problem =
+        LoginProblem(mysql ? logins.MySqlConnectionString() : logins.FirebirdConnectionString());
     if (!problem.isEmpty()) {
       WriteTo(stderr,
-              QStringLiteral("quillfen %1: the saved %2 login cannot be opened: %3\n")
-                  .arg(QString::fromLatin1(command), QString::fromLatin1(side.name), problem));
+              QStringLiteral("quillfen %1: the %2%3 login cannot be opened: %4\n")
+                  .arg(QString::fromLatin1(command),
+                       logins.AllSaved(mysql) ? QStringLiteral("saved ") : QString(),
+                       mysql ? QStringLiteral("MySQL") : QStringLiteral("Firebird"), problem));
       return false;
     }
   }
   return true;
 }
 
-bool FillList(const SavedLogins& logins, bool mysql, app::PlainTableList& list,
+bool FillList(const ShellLogins& logins, bool mysql, app::PlainTableList& list,
               const char* command) {
   try {
     if (mysql) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/Dialogs.h"
-#include "connections/LoginSource.h"
+#include "program/ShellLogins.h"
 
 namespace app {
 class PlainTableList;
@@ -24,14 +24,6 @@ void WriteTo(FILE* stream, const QString& text);
 
 // The window's line breaks (CR, CR LF) as a terminal's.
 QString WithLineFeeds(QString text);
-
-// The logins the windows saved: the same store and the same defaults as the
-// setup window's fields.
-class SavedLogins : public connections::LoginSource {
- public:
-  std::string FirebirdConnectionString() const override;
-  std::string MySqlConnectionString() const override;
-};
 
 // Empty when a connection opens with `connectionString`, else the reason.
 QString LoginProblem(const std::string& connectionString);
@@ -60,12 +52,17 @@ class ConsoleDialogs : public app::Dialogs {
   void openUrl(const QString&) override {}
 };
 
-// Checks both saved logins; prints why one does not open. False then.
-bool LoginsOpen(const SavedLogins& logins, const char* command);
+// Which logins a command needs.
+enum class Sides { MySql, Firebird, Both };
+
+// Checks the logins of `sides` (and no other: a command that needs only one
+// side works while the other side's server is down, and asks for no other
+// password); prints why one does not open. False then.
+bool LoginsOpen(const ShellLogins& logins, Sides sides, const char* command);
 
 // Fills the list of one database from its catalogue; prints why not and
 // returns false when it cannot.
-bool FillList(const SavedLogins& logins, bool mysql, app::PlainTableList& list,
+bool FillList(const ShellLogins& logins, bool mysql, app::PlainTableList& list,
               const char* command);
 
 // Selects the items of `list` named in `names` (all of them when `names` is

@@ -3,15 +3,21 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/PlainTableList.h"
 #include "app/TableList.h"
+#include "engine/TableComparison.h"
+#include "program/ComparisonReport.h"
 #include "program/Console.h"
+#include "program/JsonOutput.h"
 #include "program/StopSignals.h"
 #include "transfer/TransferCommand.h"
 #include "transfer/TransferHost.h"
@@ -34,7 +40,10 @@ class Progress : public app::ProgressDisplay {
 // Counts what arrived, prints a progress line on a terminal and the summary.
 class ConsoleHost : public transfer::TransferHost {
  public:
-  ConsoleHost() : terminal_(isatty(STDERR_FILENO) != 0) {}
+  // With `verify`, each table that arrived is compared with its source
+  // right after.
+  explicit ConsoleHost(engine::TableComparer* verify)
+      : terminal_(isatty(STDERR_FILENO) != 0), verify_(verify) {}
 
   app::ProgressDisplay& Progress() override { return progress_; }
 
@@ -65,9 +74,24 @@ class ConsoleHost : public transfer::TransferHost {
     }
     lastLine_ = -1;
     outcomes_.push_back(outcome);
+    QJsonObject json{{"name", outcome.name},       {"read", outcome.read},
+                     {"written", outcome.written}, {"rejected", outcome.rejected},
+                     {"seconds", outcome.seconds}, {"failed", outcome.failed}};
+    QString verdict;
+    if (verify_ != nullptr && !outcome.failed && !StopRequested()) {
+      const engine::TableComparison c = verify_->Compare(outcome.name.toStdString());
+      WriteDifferences(c);
+      json.insert("verify", ComparisonJson(c));
+      verdict = QStringLiteral(", verified: ") + ComparisonVerdict(c);
+      if (!c.Equal()) {
+        ++differing_;
+      }
+    }
+    tables_.append(json);
     WriteTo(stdout,
             line(outcome.name, outcome.read, outcome.written, outcome.rejected, outcome.seconds) +
-                (outcome.failed ? QStringLiteral(" (failed)") : QString()) + QStringLiteral("\n"));
+                (outcome.failed ? QStringLiteral(" (failed)") : QString()) + verdict +
+                QStringLiteral("\n"));
   }
 
   bool StopRequested() override { return StopSignal() != 0; }
@@ -92,7 +116,11 @@ class ConsoleHost : public transfer::TransferHost {
     }
   }
 
-  // Prints the total; the exit status.
+  // The tables copied, as JSON.
+  const QJsonArray& tables() const { return tables_; }
+
+  // Prints the total; the exit status. A table that differs after its copy
+  // counts as a table rejected.
   int finish() const {
     long long read = 0, written = 0, rejected = 0;
     double seconds = 0;
@@ -105,8 +133,13 @@ class ConsoleHost : public transfer::TransferHost {
       failed = failed || o.failed || o.rejected > 0;
     }
     WriteTo(stdout,
-            line(QStringLiteral("total"), read, written, rejected, seconds) + QStringLiteral("\n"));
-    return failed ? kSomethingFailed : kDone;
+            line(QStringLiteral("total"), read, written, rejected, seconds) +
+                (verify_ != nullptr ? QStringLiteral(", %1 table%2 differing after the copy")
+                                          .arg(differing_)
+                                          .arg(differing_ == 1 ? "" : "s")
+                                    : QString()) +
+                QStringLiteral("\n"));
+    return failed || differing_ > 0 ? kSomethingFailed : kDone;
   }
 
  private:
@@ -121,6 +154,9 @@ class ConsoleHost : public transfer::TransferHost {
   }
 
   bool terminal_;
+  engine::TableComparer* verify_;
+  int differing_ = 0;
+  QJsonArray tables_;
   ::program::Progress progress_;
   QString table_;
   long long rows_ = 0;
@@ -133,6 +169,9 @@ class ConsoleHost : public transfer::TransferHost {
 struct CopyRequest {
   transfer::Direction direction = transfer::Direction::ToFirebird;
   bool overwrite = false;
+  bool verify = false;
+  QString json;
+  LoginOverrides logins;
   QStringList tables;
 };
 
@@ -142,54 +181,103 @@ int usageError(const QString& why) {
   return kUsageOrLogin;
 }
 
+bool writeJson(JsonOutput& json, const CopyRequest& request, const ConsoleHost& host, int status) {
+  long long read = 0, written = 0, rejected = 0;
+  for (const auto& t : host.tables()) {
+    read += t.toObject().value("read").toInteger();
+    written += t.toObject().value("written").toInteger();
+    rejected += t.toObject().value("rejected").toInteger();
+  }
+  return json.Write(QJsonObject{
+      {"command", "copy"},
+      {"direction",
+       request.direction == transfer::Direction::ToFirebird ? "to-firebird" : "to-mysql"},
+      {"tables", host.tables()},
+      {"total", QJsonObject{{"read", read}, {"written", written}, {"rejected", rejected}}},
+      {"status", status}});
+}
+
 }  // namespace
 
 QString ProgramUsageText() {
   return QStringLiteral(
-      "Usage: quillfen                 open the setup and transfer windows\n"
-      "       quillfen copy --help     copy tables from a shell (see there)\n"
-      "       quillfen drop --help     drop tables from a shell\n"
-      "       quillfen rename --help   rename a table from a shell\n"
-      "       quillfen --help          this text\n");
+             "Usage: quillfen                 open the setup and transfer windows\n"
+             "       quillfen copy --help     copy tables from a shell (see there)\n"
+             "       quillfen compare --help  compare the tables of both databases\n"
+             "       quillfen drop --help     drop tables from a shell\n"
+             "       quillfen rename --help   rename a table from a shell\n"
+             "       quillfen help [COMMAND]  this text, or a command's\n"
+             "\n"
+             "The shell commands need no display. Each takes the login options below.\n"
+             "\n") +
+         LoginOptionsUsage();
 }
 
 QString CopyUsageText() {
   return QStringLiteral(
-      "Usage: quillfen copy --to-firebird [--overwrite] [TABLE ...]\n"
-      "       quillfen copy --to-mysql    [--overwrite] [TABLE ...]\n"
-      "\n"
-      "Copies tables as the transfer window's send buttons do, without a window:\n"
-      "--to-firebird copies MySQL tables into the Firebird database, --to-mysql\n"
-      "Firebird tables into the MySQL database. The logins are the ones the setup\n"
-      "window saved (XDG_CONFIG_HOME chooses another settings folder).\n"
-      "\n"
-      "TABLE names are source tables as the source list shows them; without any,\n"
-      "every table of that list is copied. A table the target already lists is\n"
-      "replaced only with --overwrite; otherwise it is skipped, with a line on\n"
-      "standard error.\n"
-      "\n"
-      "Each error report goes to standard error, with the same text the window\n"
-      "shows, and the copy goes on. At the end, one line per table on standard\n"
-      "output (rows read, written, rejected, seconds) and a total.\n"
-      "\n"
-      "Ctrl+C or SIGTERM stops the copy after the rows under way: what was read\n"
-      "is sent and committed, the summary says what arrived, and the exit status\n"
-      "is 130 (SIGINT) or 143 (SIGTERM).\n"
-      "\n"
-      "Exit status: 0 when every row of every table arrived (skipped tables\n"
-      "aside), 1 when a row or a table was rejected or failed, 2 for a usage\n"
-      "error or a login that cannot be opened.\n");
+             "Usage: quillfen copy --to-firebird [--overwrite] [--verify] [--json FILE]\n"
+             "                     [LOGIN OPTIONS] [TABLE ...]\n"
+             "       quillfen copy --to-mysql    [--overwrite] [--verify] [--json FILE]\n"
+             "                     [LOGIN OPTIONS] [TABLE ...]\n"
+             "\n"
+             "Copies tables as the transfer window's send buttons do, without a window:\n"
+             "--to-firebird copies MySQL tables into the Firebird database, --to-mysql\n"
+             "Firebird tables into the MySQL database. The logins are the ones the setup\n"
+             "window saved (XDG_CONFIG_HOME chooses another settings folder), changed by\n"
+             "the login options below.\n"
+             "\n"
+             "TABLE names are source tables as the source list shows them; without any,\n"
+             "every table of that list is copied. A table the target already lists is\n"
+             "replaced only with --overwrite; otherwise it is skipped, with a line on\n"
+             "standard error.\n"
+             "\n"
+             "Each error report goes to standard error, with the same text the window\n"
+             "shows, and the copy goes on. At the end, one line per table on standard\n"
+             "output (rows read, written, rejected, seconds) and a total.\n"
+             "\n"
+             "--verify compares each table with its source right after its copy, as\n"
+             "`quillfen compare` does; its verdict ends the table's line, its differences\n"
+             "go to standard error, and a table that differs counts as a table rejected.\n"
+             "--json FILE writes the summary as JSON: {\"command\": \"copy\", \"direction\",\n"
+             "\"tables\": [{\"name\", \"read\", \"written\", \"rejected\", \"seconds\", "
+             "\"failed\",\n"
+             "\"verify\": {...}}], \"total\": {...}, \"status\": N}.\n"
+             "\n"
+             "Ctrl+C or SIGTERM stops the copy after the rows under way: what was read\n"
+             "is sent and committed, the summary says what arrived, and the exit status\n"
+             "is 130 (SIGINT) or 143 (SIGTERM).\n"
+             "\n"
+             "Exit status: 0 when every row of every table arrived (skipped tables\n"
+             "aside), 1 when a row or a table was rejected or failed, 2 for a usage\n"
+             "error or a login that cannot be opened.\n"
+             "\n") +
+         LoginOptionsUsage();
 }
 
 int RunCopyCommand(const QStringList& arguments) {
   CopyRequest request;
   bool directionGiven = false;
-  for (const QString& a : arguments) {
-    if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-      WriteTo(stdout, CopyUsageText());
-      return kDone;
-    }
-    if (a == QLatin1String("--to-firebird") || a == QLatin1String("--to-mysql")) {
+  if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+    WriteTo(stdout, CopyUsageText());
+    return kDone;
+  }
+  QString error;
+  const QStringList rest = TakeLoginOptions(arguments, request.logins, error);
+  if (!error.isEmpty()) {
+    return usageError(error);
+  }
+  for (int i = 0; i < rest.size(); ++i) {
+    const QString& a = rest[i];
+    if (a == QLatin1String("--json")) {
+      if (i + 1 >= rest.size()) {
+        return usageError(QStringLiteral("--json needs a file name"));
+      }
+      request.json = rest[++i];
+    } else if (a.startsWith(QLatin1String("--json="))) {
+      request.json = a.mid(7);
+    } else if (a == QLatin1String("--verify")) {
+      request.verify = true;
+    } else if (a == QLatin1String("--to-firebird") || a == QLatin1String("--to-mysql")) {
       if (directionGiven) {
         return usageError(QStringLiteral("give one direction only"));
       }
@@ -198,7 +286,7 @@ int RunCopyCommand(const QStringList& arguments) {
                                                               : transfer::Direction::ToMySql;
     } else if (a == QLatin1String("--overwrite")) {
       request.overwrite = true;
-    } else if (a.startsWith(QLatin1String("--"))) {
+    } else if (a.startsWith(QLatin1String("-"))) {
       return usageError(QStringLiteral("unknown option ") + a);
     } else {
       request.tables << a;
@@ -209,8 +297,12 @@ int RunCopyCommand(const QStringList& arguments) {
   }
 
   const bool toFirebird = request.direction == transfer::Direction::ToFirebird;
-  SavedLogins logins;
-  if (!LoginsOpen(logins, "copy")) {
+  JsonOutput json;
+  if (!json.Open(request.json, error)) {
+    return usageError(error);
+  }
+  const ShellLogins logins(request.logins);
+  if (!LoginsOpen(logins, Sides::Both, "copy")) {
     return kUsageOrLogin;
   }
   ConsoleDialogs console;
@@ -229,7 +321,14 @@ int RunCopyCommand(const QStringList& arguments) {
         QStringLiteral("the %1 database has no table %2")
             .arg(toFirebird ? QStringLiteral("MySQL") : QStringLiteral("Firebird"), missing));
   }
-  ConsoleHost host;
+  std::unique_ptr<engine::TableComparer> verify;
+  if (request.verify) {
+    engine::CompareOptions options;
+    options.stopRequested = [] { return StopSignal() != 0; };
+    verify = std::make_unique<engine::TableComparer>(logins.MySqlConnectionString(),
+                                                     logins.FirebirdConnectionString(), options);
+  }
+  ConsoleHost host(verify.get());
   if (source.ListCount() > 0) {
     transfer::SendTables(request.direction, logins, mysqlList, firebirdList, host);
   }
@@ -242,15 +341,21 @@ int RunCopyCommand(const QStringList& arguments) {
     }
     host.notReached(selected);
     host.finish();
+    writeJson(json, request, host, StatusForSignal(signal));
     WriteTo(stderr, QStringLiteral("quillfen copy: stopped by %1; the rows read before it were "
                                    "sent and committed\n")
                         .arg(signal == SIGINT ? QStringLiteral("Ctrl+C (SIGINT)")
                                               : QStringLiteral("SIGTERM")));
     return StatusForSignal(signal);
   }
-  const int status = host.finish();
+  int status = host.finish();
   // A report outside the tables' rows (closing a connection, say) counts too.
-  return status == kDone && console.shown > 0 ? kSomethingFailed : status;
+  status = status == kDone && console.shown > 0 ? kSomethingFailed : status;
+  if (!writeJson(json, request, host, status)) {
+    WriteTo(stderr, QStringLiteral("quillfen copy: the JSON summary could not be written\n"));
+    return kSomethingFailed;
+  }
+  return status;
 }
 
 }  // namespace program

@@ -12,17 +12,20 @@ namespace {
 struct Request {
   bool mysql = false;
   QStringList names;
+  LoginOverrides logins;
 };
 
-// Reads "--mysql" or "--firebird" and the names; empty `error` when fine.
+// Reads "--mysql" or "--firebird", the login options and the names; empty
+// `error` when fine.
 Request parse(const QStringList& arguments, QString& error) {
   Request r;
   int sides = 0;
-  for (const QString& a : arguments) {
+  const QStringList rest = TakeLoginOptions(arguments, r.logins, error);
+  for (const QString& a : rest) {
     if (a == QLatin1String("--mysql") || a == QLatin1String("--firebird")) {
       r.mysql = a == QLatin1String("--mysql");
       ++sides;
-    } else if (a.startsWith(QLatin1String("--"))) {
+    } else if (a.startsWith(QLatin1String("--")) && error.isEmpty()) {
       error = QStringLiteral("unknown option ") + a;
     } else {
       r.names << a;
@@ -53,8 +56,9 @@ const char* databaseName(bool mysql) {
 template <class Command>
 int runOnList(const char* word, const Request& request, const QStringList& selected,
               ConsoleDialogs& console, const QString& usage, Command command) {
-  SavedLogins logins;
-  if (!LoginsOpen(logins, word)) {
+  // Only the side the command works on: the other's server may be down.
+  const ShellLogins logins(request.logins);
+  if (!LoginsOpen(logins, request.mysql ? Sides::MySql : Sides::Firebird, word)) {
     return kUsageOrLogin;
   }
   app::PlainTableList list;
@@ -83,31 +87,39 @@ int runOnList(const char* word, const Request& request, const QStringList& selec
 
 QString DropUsageText() {
   return QStringLiteral(
-      "Usage: quillfen drop --mysql|--firebird TABLE ...\n"
-      "\n"
-      "Drops the named tables of the MySQL or the Firebird database, as the\n"
-      "transfer window's \"Delete Table/s\" does, with the logins the setup window\n"
-      "saved. There is no question. A table that cannot be dropped is reported on\n"
-      "standard error and the others are still dropped.\n"
-      "\n"
-      "Exit status: 0 when every table was dropped, 1 when one was not, 2 for a\n"
-      "usage error or a login that cannot be opened.\n");
+             "Usage: quillfen drop --mysql|--firebird [LOGIN OPTIONS] TABLE ...\n"
+             "\n"
+             "Drops the named tables of the MySQL or the Firebird database, as the\n"
+             "transfer window's \"Delete Table/s\" does, with the logins the setup window\n"
+             "saved. There is no question. A table that cannot be dropped is reported on\n"
+             "standard error and the others are still dropped.\n"
+             "\n"
+             "Only the login of that database is used; the other may be down.\n"
+             "\n"
+             "Exit status: 0 when every table was dropped, 1 when one was not, 2 for a\n"
+             "usage error or a login that cannot be opened.\n"
+             "\n") +
+         LoginOptionsUsage();
 }
 
 QString RenameUsageText() {
   return QStringLiteral(
-      "Usage: quillfen rename --mysql|--firebird OLD NEW\n"
-      "\n"
-      "Renames table OLD of the MySQL or the Firebird database to NEW, as the\n"
-      "transfer window's \"Rename Table\" does, with the logins the setup window\n"
-      "saved. Firebird has no statement that renames a table: the table is\n"
-      "copied whole under the new name with its keys, indices and defaults, and\n"
-      "the old one dropped; a table that cannot be moved without losing something\n"
-      "(views, procedures, triggers or foreign keys that depend on it, computed\n"
-      "columns) is left as it is, with a message that says why.\n"
-      "\n"
-      "Exit status: 0 when the table was renamed, 1 when it was not, 2 for a\n"
-      "usage error or a login that cannot be opened.\n");
+             "Usage: quillfen rename --mysql|--firebird [LOGIN OPTIONS] OLD NEW\n"
+             "\n"
+             "Renames table OLD of the MySQL or the Firebird database to NEW, as the\n"
+             "transfer window's \"Rename Table\" does, with the logins the setup window\n"
+             "saved. Firebird has no statement that renames a table: the table is\n"
+             "copied whole under the new name with its keys, indices and defaults, and\n"
+             "the old one dropped; a table that cannot be moved without losing something\n"
+             "(views, procedures, triggers or foreign keys that depend on it, computed\n"
+             "columns) is left as it is, with a message that says why.\n"
+             "\n"
+             "Only the login of that database is used; the other may be down.\n"
+             "\n"
+             "Exit status: 0 when the table was renamed, 1 when it was not, 2 for a\n"
+             "usage error or a login that cannot be opened.\n"
+             "\n") +
+         LoginOptionsUsage();
 }
 
 int RunDropCommand(const QStringList& arguments) {
@@ -127,7 +139,7 @@ int RunDropCommand(const QStringList& arguments) {
   const auto side = request.mysql ? transfer::Side::MySql : transfer::Side::Firebird;
   return runOnList(
       "drop", request, request.names, console, DropUsageText(),
-      [&](const SavedLogins& logins, app::PlainTableList& list, transfer::CommandHost& host) {
+      [&](const ShellLogins& logins, app::PlainTableList& list, transfer::CommandHost& host) {
         transfer::DeleteTables(side, logins, list, host);
       });
 }
@@ -151,7 +163,7 @@ int RunRenameCommand(const QStringList& arguments) {
   const auto side = request.mysql ? transfer::Side::MySql : transfer::Side::Firebird;
   return runOnList(
       "rename", request, {request.names[0]}, console, RenameUsageText(),
-      [&](const SavedLogins& logins, app::PlainTableList& list, transfer::CommandHost& host) {
+      [&](const ShellLogins& logins, app::PlainTableList& list, transfer::CommandHost& host) {
         // The table to rename is the current item as well.
         list.SetListIndex(list.IndexOf(request.names[0]));
         transfer::RenameTable(side, logins, list, host);

@@ -1,32 +1,20 @@
 #include <QApplication>
 #include <QCoreApplication>
-#include <cstdio>
-#include <cstring>
 
 #include "app/MainWindow.h"
-#include "program/CopyCommand.h"
-#include "program/MaintenanceCommand.h"
+#include "program/ShellCommands.h"
 #include "program/StopSignals.h"
 #include "program/WindowFlow.h"
 
 int main(int argc, char* argv[]) {
   program::CatchStopSignals();
-  const struct {
-    const char* word;
-    int (*run)(const QStringList&);
-  } shellCommands[] = {{"copy", program::RunCopyCommand},
-                       {"drop", program::RunDropCommand},
-                       {"rename", program::RunRenameCommand}};
-  for (const auto& command : shellCommands) {
-    if (argc > 1 && std::strcmp(argv[1], command.word) == 0) {
-      // No window and no display: the shell commands need Qt's core only.
-      QCoreApplication application(argc, argv);
-      return command.run(QCoreApplication::arguments().mid(2));
-    }
-  }
-  if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(program::ProgramUsageText().toLocal8Bit().constData(), stdout);
-    return 0;
+  if (argc > 1) {
+    // Any argument names a shell command: no window and no display, Qt's
+    // core only. A word that is none is a usage error, never the windows (a
+    // script would wait for them).
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    return program::RunShellCommand(arguments.at(1), arguments.mid(2));
   }
   QApplication application(argc, argv);
   // Closing a main window ends the program itself, also while the other one

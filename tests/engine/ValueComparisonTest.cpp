@@ -208,9 +208,14 @@ TEST(DifferenceText, ValuesAreShownExactlyAndLongOnesAroundTheirFirstDifference)
   firebird.replace(80000, 2, "x");
   const engine::ShownPair pair = engine::ShowDifference(Text{mysql}, Text{firebird}, 30);
   EXPECT_EQ(pair.at, 40001);
-  EXPECT_EQ(pair.mysql, "\xE2\x80\xA6" + mysql.substr(0, 60) + "\xE2\x80\xA6");
+  EXPECT_EQ(pair.mysql, "'\xE2\x80\xA6" + mysql.substr(0, 60) + "\xE2\x80\xA6'");
   EXPECT_EQ(pair.firebird,
-            "\xE2\x80\xA6" + mysql.substr(0, 20) + "x" + mysql.substr(0, 38) + "\xE2\x80\xA6");
+            "'\xE2\x80\xA6" + mysql.substr(0, 20) + "x" + mysql.substr(0, 38) + "\xE2\x80\xA6'");
+  // Bytes keep their X'..', cut in the same place of both.
+  const engine::ShownPair bytes = engine::ShowDifference(
+      Bytes{std::string(100, '\x01')}, Bytes{std::string(99, '\x01') + "\x02"}, 20);
+  EXPECT_EQ(bytes.mysql, "X'\xE2\x80\xA6" "01010101010101010101'");
+  EXPECT_EQ(bytes.at, 200);
 }
 
 }  // namespace
