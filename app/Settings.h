@@ -41,7 +41,12 @@ inline constexpr const char* kLoginKeys[] = {
     kFirebirdDatabaseKey, kFirebirdPasswordKey, kFirebirdUserKey, kMyServerKey,
     kMyUserKey,           kMyPasswordKey,       kMyDatabaseKey,   kMyPortKey};
 
-// One login setting of the program, with `fallback` for a missing key.
+// Whether the transfers copy each table's keys, indexes and exact types
+// (the transfer window's check box): "1" for yes; a missing key is no.
+inline constexpr char kCopyFullSchemaKey[] = "CopyFullSchema";
+
+// One login setting of the program, with `fallback` for a missing key. The
+// program's other settings (kCopyFullSchemaKey) are kept the same way.
 QString GetLoginSetting(const char* key, const QString& fallback);
 // Writes one login setting of the program at once.
 void SaveLoginSetting(const char* key, const QString& value);

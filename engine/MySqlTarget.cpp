@@ -390,6 +390,11 @@ class MySqlDialect : public Dialect {
       }
       return true;
     }
+    // A boolean into an integer column (MySQL's BOOLEAN) is its number.
+    if (const auto* b = std::get_if<bool>(&v); b != nullptr && c.form == ValueForm::Integer) {
+      out += load ? (*b ? "1" : "0") : (*b ? "'1'" : "'0'");
+      return true;
+    }
     // Numbers, booleans, dates and times: nothing in their text needs an
     // escape or a doubled quote.
     if (!load) {

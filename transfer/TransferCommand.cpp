@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ado/Connection.h"
@@ -18,6 +21,8 @@
 #include "engine/Dialect.h"
 #include "engine/Quoting.h"
 #include "engine/RowPump.h"
+#include "engine/SchemaCopy.h"
+#include "engine/SchemaTranslation.h"
 #include "engine/Statements.h"
 #include "transfer/ListHelpers.h"
 #include "transfer/TransferHost.h"
@@ -138,6 +143,15 @@ const Way& wayOf(Direction direction) {
 
 constexpr long kTimeoutSeconds = 5000;
 
+// The steps of a full-schema copy, the same in both directions: reading the
+// source's definition, each statement of the schema, a part left off, the
+// foreign keys once the run's rows are in.
+constexpr int kSchemaReadLabel = 400;
+constexpr int kSchemaStepLabel = 402;
+constexpr int kSchemaLeftOffLabel = 404;
+constexpr int kForeignKeyLabel = 406;
+constexpr int kSessionLabel = 408;
+
 std::vector<ado::FieldInfo> fieldInfos(const ado::Recordset& rs) {
   std::vector<ado::FieldInfo> infos;
   const ado::FieldCollection& fields = rs.Fields();
@@ -159,7 +173,7 @@ bool listedExactly(const app::TableList& list, const QString& name) {
 class Transfer {
  public:
   Transfer(Direction direction, const connections::LoginSource& logins, app::TableList& mysqlList,
-           app::TableList& firebirdList, TransferHost& host)
+           app::TableList& firebirdList, TransferHost& host, const TransferOptions& options)
       : way_(wayOf(direction)),
         labels_(way_.labels),
         toFirebird_(direction == Direction::ToFirebird),
@@ -167,6 +181,8 @@ class Transfer {
         sourceList_(toFirebird_ ? mysqlList : firebirdList),
         targetList_(toFirebird_ ? firebirdList : mysqlList),
         host_(host),
+        options_(options),
+        names_(toFirebird_),
         r_(host.Window(), way_.routine) {
     r_.quoteStatement(&statement_);
   }
@@ -181,7 +197,14 @@ class Transfer {
     }
     r_.step(labels_.busy, [&] { host_.SetPointer(app::kBusyPointer); });
     if (openConnections()) {
+      // A copied 0 stays 0 when its column is made AUTO_INCREMENT.
+      if (options_.fullSchema && !toFirebird_ && !options_.dryRun) {
+        watched(kSessionLabel, [&] { target_.Execute(engine::KeepZeroNumbersStatement()); });
+      }
       walk();
+      if (options_.fullSchema && !runOver_) {
+        makeForeignKeys();
+      }
     }
     close();
   }
@@ -249,6 +272,12 @@ class Transfer {
   void walk() {
     int count = 0;
     r_.step(labels_.walk, [&] { count = sourceList_.ListCount(); });
+    // The tables of the run, which foreign keys may refer to.
+    for (int i = 0; i < count && options_.fullSchema; ++i) {
+      if (sourceList_.Selected(i)) {
+        runTables_.insert(sourceList_.List(i).toStdString());
+      }
+    }
     for (int i = count - 1; i >= 0 && !runOver_; --i) {
       if (host_.StopRequested()) {
         break;
@@ -290,7 +319,12 @@ class Transfer {
     if (r_.test(labels_.answeredYes, [&] { return answer == app::Answer::Yes; })) {
       bool dropped = false;
       watched(labels_.drop, [&] {
-        target_.Execute(engine::DropTableStatement(way_.dialect, table));
+        const std::string drop = engine::DropTableStatement(way_.dialect, table);
+        if (options_.dryRun) {
+          host_.StatementPlanned(name, QString::fromStdString(drop));
+        } else {
+          target_.Execute(drop);
+        }
         dropped = true;
       });
       if (runOver_) {
@@ -319,28 +353,61 @@ class Transfer {
     long long rowReports = 0;
     bool created = false;
 
+    // The source's definition is read before its rows, on the same
+    // connection.
+    std::optional<engine::SourceSchema> schema;
+    engine::TargetSchemaFacts facts;
+    if (options_.fullSchema) {
+      watched(kSchemaReadLabel, [&] {
+        engine::SourceSchema read = engine::ReadSourceSchema(source_, !toFirebird_, table);
+        facts = engine::ReadTargetSchemaFacts(target_, toFirebird_);
+        schema = std::move(read);
+      });
+    }
+
     auto rs = std::make_unique<ado::Recordset>();
     watched(labels_.recordsetOpen, [&] {
-      rs->Open("SELECT * FROM " + way_.quoteSourceName(table), source_, way_.cursorType,
-               way_.lockType);
+      // A dry run needs the columns only.
+      rs->Open(
+          "SELECT * FROM " + way_.quoteSourceName(table) + (options_.dryRun ? " WHERE 1 = 0" : ""),
+          source_, way_.cursorType, way_.lockType);
     });
     // A record set that did not open ends the table's copy after its report;
     // the steps that end a table still run.
     if (rs->IsOpen()) {
       std::vector<engine::TargetColumn> columns;
       r_.step(labels_.fields, [&] { columns = way_.dialect.PlanColumns(fieldInfos(*rs)); });
-      r_.step(labels_.createText,
-              [&] { statement_ = engine::CreateTableStatement(way_.dialect, table, columns); });
-      watched(labels_.createExec, [&] {
-        target_.Execute(statement_);
-        created = true;
+      const std::vector<engine::TargetColumn> planned = columns;
+      std::optional<engine::SchemaSteps> steps;
+      if (schema) {
+        steps = planSchema(name, *schema, facts, columns);
+      }
+      r_.step(labels_.createText, [&] {
+        statement_ =
+            steps ? steps->createTable : engine::CreateTableStatement(way_.dialect, table, columns);
       });
+      created = runOnTarget(labels_.createExec, name, statement_);
+      // A table the target refuses as the source declares it is made of its
+      // columns alone, so that its rows still arrive.
+      if (!created && steps && !runOver_) {
+        host_.SchemaStepFailed(name);
+        steps.reset();
+        columns = planned;
+        statement_ = engine::CreateTableStatement(way_.dialect, table, columns);
+        created = runOnTarget(labels_.createExec, name, statement_);
+      }
+      if (created && steps) {
+        runSchemaSteps(name, steps->beforeRows);
+      }
       long long rows = 0;
-      r_.step(labels_.rowCount, [&] { rows = rs->RecordCount(); });
+      if (!options_.dryRun) {
+        r_.step(labels_.rowCount, [&] { rows = rs->RecordCount(); });
+      }
       // After a failed CREATE TABLE the rows go into a table of that name the
       // target already has; when it has none, each row could only fail in
       // turn, so none is sent.
-      const bool targetHasTable = created || (!runOver_ && targetTableExists(table));
+      const bool targetHasTable =
+          !options_.dryRun && (created || (!runOver_ && targetTableExists(table)));
       if (!runOver_ && !targetHasTable) {
         outcome.rejected = rows;
       }
@@ -353,6 +420,12 @@ class Transfer {
         if (result.end != engine::PumpEnd::Finished &&
             result.end != engine::PumpEnd::SourceFailed) {
           runOver_ = true;
+        }
+      }
+      if (created && steps && !runOver_) {
+        runSchemaSteps(name, steps->afterRows);
+        for (engine::SchemaStatement& k : steps->foreignKeys) {
+          foreignKeys_.emplace_back(name, std::move(k));
         }
       }
     }
@@ -375,6 +448,85 @@ class Transfer {
     outcome.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
     outcome.failed = r_.reportsShown() - reportsBefore > rowReports;
     host_.TableFinished(outcome);
+  }
+
+  // Runs `sql` on the target (a dry run tells it to the host instead);
+  // true when it succeeded.
+  bool runOnTarget(int label, const QString& table, const std::string& sql) {
+    statement_ = sql;
+    bool done = false;
+    watched(label, [&] {
+      if (options_.dryRun) {
+        host_.StatementPlanned(table, QString::fromStdString(sql));
+      } else {
+        target_.Execute(sql);
+      }
+      done = true;
+    });
+    return done;
+  }
+
+  // The target's schema for the table: its columns (exact types where the
+  // target has them) replace `columns`; each part left off is reported, each
+  // name changed told. Nothing when the definition cannot be translated (the
+  // table is then made of its columns alone).
+  std::optional<engine::SchemaSteps> planSchema(const QString& name,
+                                                const engine::SourceSchema& schema,
+                                                const engine::TargetSchemaFacts& facts,
+                                                std::vector<engine::TargetColumn>& columns) {
+    for (const std::string& taken : facts.names) {
+      names_.Take(taken);
+    }
+    engine::TranslationContext context;
+    context.toFirebird = toFirebird_;
+    context.runTables = runTables_;
+    context.firebirdPageSize = facts.firebirdPageSize;
+    context.highest = schema.highest;
+    context.names = &names_;
+    std::optional<engine::SchemaSteps> steps;
+    engine::TranslatedTable translated;
+    r_.step(kSchemaStepLabel, [&] {
+      translated = engine::TranslateTable(schema.definition, columns, context);
+      steps = engine::WriteSchemaSteps(translated.definition, toFirebird_);
+    });
+    if (!steps) {
+      host_.SchemaStepFailed(name);
+      return std::nullopt;
+    }
+    columns = translated.columns;
+    statement_ = steps->createTable;
+    for (const std::string& lost : translated.leftOff) {
+      host_.SchemaStepFailed(name);
+      r_.reportFailure(kSchemaLeftOffLabel, QString::fromStdString(lost));
+    }
+    for (const std::string& notice : translated.renamed) {
+      host_.SchemaNotice(QString::fromStdString(notice));
+    }
+    return steps;
+  }
+
+  void runSchemaSteps(const QString& table, const std::vector<engine::SchemaStatement>& steps) {
+    for (const engine::SchemaStatement& s : steps) {
+      if (!runOnTarget(kSchemaStepLabel, table, s.sql)) {
+        host_.SchemaStepFailed(table);
+      }
+      if (runOver_) {
+        return;
+      }
+    }
+  }
+
+  // Once every table's rows are in, so that each key finds the rows it
+  // refers to.
+  void makeForeignKeys() {
+    for (const auto& [table, k] : foreignKeys_) {
+      if (!runOnTarget(kForeignKeyLabel, table, k.sql)) {
+        host_.SchemaStepFailed(table);
+      }
+      if (runOver_) {
+        return;
+      }
+    }
   }
 
   bool targetTableExists(const std::string& table) {
@@ -437,6 +589,12 @@ class Transfer {
   app::TableList& sourceList_;
   app::TableList& targetList_;
   TransferHost& host_;
+  const TransferOptions options_;
+  // A full-schema run: its tables, the target's names given out, and the
+  // foreign keys waiting for every table's rows, with their tables.
+  std::set<std::string> runTables_;
+  engine::NameBook names_;
+  std::vector<std::pair<QString, engine::SchemaStatement>> foreignKeys_;
   app::Routine r_;
   // The statement the error report quotes: the CREATE TABLE, then each row's
   // INSERT in turn; it carries over from table to table.
@@ -449,8 +607,9 @@ class Transfer {
 }  // namespace
 
 void SendTables(Direction direction, const connections::LoginSource& logins,
-                app::TableList& mysqlList, app::TableList& firebirdList, TransferHost& host) {
-  Transfer(direction, logins, mysqlList, firebirdList, host).run();
+                app::TableList& mysqlList, app::TableList& firebirdList, TransferHost& host,
+                const TransferOptions& options) {
+  Transfer(direction, logins, mysqlList, firebirdList, host, options).run();
 }
 
 }  // namespace transfer

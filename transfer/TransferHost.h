@@ -52,6 +52,14 @@ class TransferHost : public CommandHost {
   virtual void TableFinished(const TableOutcome& /*outcome*/) {}
   // The user answered No to replacing a table the target lists.
   virtual void TableSkipped(const QString& /*name*/) {}
+  // A full-schema copy gave a key, index or constraint another name than
+  // the source's, or made the target do something otherwise: one line.
+  virtual void SchemaNotice(const QString& /*text*/) {}
+  // A part of a full-schema copy of `table` was left off or failed on the
+  // target (it was reported): the copy did not bring everything.
+  virtual void SchemaStepFailed(const QString& /*table*/) {}
+  // A dry run: a statement the copy would run on the target, in order.
+  virtual void StatementPlanned(const QString& /*table*/, const QString& /*sql*/) {}
 };
 
 }  // namespace transfer

@@ -1,6 +1,7 @@
 #include "transfer/TransferWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "app/Fonts.h"
 #include "app/Identity.h"
 #include "app/PointerRules.h"
+#include "app/Settings.h"
 #include "app/Twips.h"
 #include "transfer/MaintenanceCommands.h"
 #include "transfer/TransferCommand.h"
@@ -81,8 +83,14 @@ void ProgressBar::SetText(const QString& text) {
 TransferWindow::TransferWindow(QWidget* parent) : app::MainWindow(parent) {
   setObjectName(QStringLiteral("transferWindow"));
   setFont(app::TextFont());
-  SetClientSizeTwips(8040, 5505);
+  SetClientSizeTwips(8040, 5865);
   buildControls();
+  fullSchemaCheckBox->setChecked(
+      app::GetLoginSetting(app::kCopyFullSchemaKey, QStringLiteral("0")) == QStringLiteral("1"));
+  connect(fullSchemaCheckBox, &QCheckBox::toggled, this, [](bool checked) {
+    app::SaveLoginSetting(app::kCopyFullSchemaKey,
+                          checked ? QStringLiteral("1") : QStringLiteral("0"));
+  });
 
   const std::pair<QPushButton*, void (TransferWindow::*)()> commands[] = {
       {sendToFirebirdButton, &TransferWindow::SendToFirebird},
@@ -104,8 +112,8 @@ TransferWindow::TransferWindow(QWidget* parent) : app::MainWindow(parent) {
   // the lists, neither while the hourglass shows. Over the progress bar the
   // pointer stays as it is.
   app::UseHandOverButtons(this);
-  QWidget* const plain[] = {this, mysqlTablesFrame, firebirdTablesFrame, mysqlTables,
-                            firebirdTables};
+  QWidget* const plain[] = {this,        mysqlTablesFrame, firebirdTablesFrame,
+                            mysqlTables, firebirdTables,   fullSchemaCheckBox};
   for (QWidget* w : plain) {
     app::SetPointerRule(this, w, app::PointerRule::DefaultUnlessBusy);
   }
@@ -148,6 +156,9 @@ void TransferWindow::buildControls() {
       app::Designed(new ProgressBar(this), "progressBar", app::TextFont(), 120, 4460, 7800, 405);
 
   helpButton = app::MakeButton(this, "helpButton", "Help", 4080, 4980, 3840, 405);
+  fullSchemaCheckBox =
+      app::Designed(new QCheckBox(QStringLiteral("Copy keys, indexes and exact types"), this),
+                    "fullSchemaCheckBox", app::ButtonFont(), 120, 5460, 7800, 285);
 
   // Focus moves in the designed tab order; frames and the progress bar take
   // no focus.
@@ -164,7 +175,8 @@ void TransferWindow::buildControls() {
                             sendToMySqlButton,
                             deleteFirebirdButton,
                             renameFirebirdButton,
-                            helpButton};
+                            helpButton,
+                            fullSchemaCheckBox};
   for (size_t i = 0; i + 1 < std::size(order); ++i) {
     QWidget::setTabOrder(order[i], order[i + 1]);
   }
@@ -203,14 +215,22 @@ void TransferWindow::runWithHost(const std::function<void(TransferHost&)>& comma
 
 void TransferWindow::SendToFirebird() {
   runWithHost([&](TransferHost& host) {
-    SendTables(Direction::ToFirebird, *logins_, *mysqlTables, *firebirdTables, host);
+    SendTables(Direction::ToFirebird, *logins_, *mysqlTables, *firebirdTables, host,
+               transferOptions());
   });
 }
 
 void TransferWindow::SendToMySql() {
   runWithHost([&](TransferHost& host) {
-    SendTables(Direction::ToMySql, *logins_, *mysqlTables, *firebirdTables, host);
+    SendTables(Direction::ToMySql, *logins_, *mysqlTables, *firebirdTables, host,
+               transferOptions());
   });
+}
+
+TransferOptions TransferWindow::transferOptions() const {
+  TransferOptions options;
+  options.fullSchema = fullSchemaCheckBox->isChecked();
+  return options;
 }
 
 void TransferWindow::DeleteSelectedMySqlTables() {

@@ -7,8 +7,10 @@
 #include "app/MainWindow.h"
 #include "app/TableList.h"
 #include "transfer/ListBox.h"
+#include "transfer/TransferCommand.h"
 
 class QGroupBox;
+class QCheckBox;
 class QPushButton;
 
 namespace app {
@@ -46,7 +48,8 @@ class ProgressBar : public QProgressBar, public app::ProgressDisplay {
 // The transfer window: the MySQL tables on the left, the Firebird/InterBase
 // tables on the right, each list with its own Select All, Deselect All, send,
 // delete and rename buttons below it; the progress bar across the window; Back
-// and Help at the bottom.
+// and Help below it, and under them the choice to copy each table's keys,
+// indexes and exact types.
 class TransferWindow : public app::MainWindow {
   Q_OBJECT
  public:
@@ -92,6 +95,9 @@ class TransferWindow : public app::MainWindow {
   QPushButton* renameFirebirdButton;
   ProgressBar* progressBar;
   QPushButton* helpButton;
+  // "Copy keys, indexes and exact types": the transfers' full schema, kept
+  // in the settings store as the user changes it.
+  QCheckBox* fullSchemaCheckBox;
 
  private:
   void buildControls();
@@ -100,6 +106,7 @@ class TransferWindow : public app::MainWindow {
   void runCommand(const std::function<void()>& command);
   // Runs a command that needs the logins, with this window as its host.
   void runWithHost(const std::function<void(TransferHost&)>& command);
+  TransferOptions transferOptions() const;
 
   const connections::LoginSource* logins_ = nullptr;
   bool commandRunning_ = false;

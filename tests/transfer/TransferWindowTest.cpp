@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "app/ErrorReport.h"
 #include "app/Identity.h"
 #include "app/Pointer.h"
+#include "app/Settings.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TabOrder.h"
 #include "transfer/ListBox.h"
@@ -389,7 +392,7 @@ TEST_F(TransferWindow, LayoutFollowsTheDesignInTwips) {
   // At 96 dots per inch a pixel is 15 twips.
   ASSERT_EQ(form.logicalDpiY(), 96);
   auto px = [](int twips) { return static_cast<int>(std::lround(twips / 15.0)); };
-  EXPECT_EQ(form.size(), QSize(px(8040), px(5505)));
+  EXPECT_EQ(form.size(), QSize(px(8040), px(5865)));
   EXPECT_EQ(form.objectName(), QStringLiteral("transferWindow"));
 
   struct Placed {
@@ -406,6 +409,7 @@ TEST_F(TransferWindow, LayoutFollowsTheDesignInTwips) {
       {form.sendToMySqlButton, form.firebirdTablesFrame, 240, 2600, 3330, 405},
       {form.progressBar, &form, 120, 4460, 7800, 405},
       {form.helpButton, &form, 4080, 4980, 3840, 405},
+      {form.fullSchemaCheckBox, &form, 120, 5460, 7800, 285},
   };
   for (const Placed& p : placed) {
     SCOPED_TRACE(p.control->objectName().toStdString());
@@ -440,8 +444,35 @@ TEST_F(TransferWindow, LayoutFollowsTheDesignInTwips) {
                                 "deleteFirebirdButton",
                                 "renameFirebirdButton",
                                 "helpButton",
+                                "fullSchemaCheckBox",
                                 "mysqlTables"};
   EXPECT_EQ(testing_support::TabOrderFrom(form.mysqlTables, expected.size()), expected);
+}
+
+// The choice to copy keys, indexes and exact types outlives the window: off
+// in a settings store that never had it, then as the user last left it.
+TEST(TransferWindowChoice, FullSchemaIsOffUntilChosenAndKeptInTheSettingsStore) {
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  {
+    ScriptedDialogs dialogs;
+    transfer::TransferWindow first;
+    EXPECT_FALSE(first.fullSchemaCheckBox->isChecked());
+    EXPECT_EQ(first.fullSchemaCheckBox->text(),
+              QStringLiteral("Copy keys, indexes and exact types"));
+    first.fullSchemaCheckBox->click();
+    EXPECT_EQ(app::GetLoginSetting(app::kCopyFullSchemaKey, QStringLiteral("missing")),
+              QStringLiteral("1"));
+    transfer::TransferWindow second;
+    EXPECT_TRUE(second.fullSchemaCheckBox->isChecked());
+    second.fullSchemaCheckBox->click();
+    transfer::TransferWindow third;
+    EXPECT_FALSE(third.fullSchemaCheckBox->isChecked());
+    EXPECT_TRUE(dialogs.messages.empty());
+  }
+  qputenv("XDG_CONFIG_HOME", saved);
 }
 
 }  // namespace

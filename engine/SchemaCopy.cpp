@@ -1,0 +1,76 @@
+#include "engine/SchemaCopy.h"
+
+#include <algorithm>
+
+#include "ado/Connection.h"
+#include "ado/Value.h"
+#include "engine/CatalogueRows.h"
+#include "engine/FirebirdDdl.h"
+#include "engine/FirebirdDefinitionReader.h"
+#include "engine/MySqlDdl.h"
+#include "engine/MySqlDefinitionReader.h"
+#include "engine/Quoting.h"
+
+namespace engine {
+
+SourceSchema ReadSourceSchema(ado::Connection& source, bool sourceIsFirebird,
+                              const std::string& table) {
+  SourceSchema s;
+  s.definition = sourceIsFirebird ? ReadFirebirdTableDefinition(source, table)
+                                  : ReadMySqlTableDefinition(source, table);
+  auto quote = sourceIsFirebird ? QuoteFirebirdName : QuoteMySqlName;
+  for (const Column& c : s.definition.columns) {
+    if (!c.identity) {
+      continue;
+    }
+    const auto rows = QueryRows(source, "SELECT MAX(" + quote(c.name) + ") FROM " + quote(table));
+    if (!rows.empty() && !rows[0].empty() && !ado::isNull(rows[0][0])) {
+      s.highest[c.name] = NumberOf(rows[0][0]);
+    }
+  }
+  return s;
+}
+
+TargetSchemaFacts ReadTargetSchemaFacts(ado::Connection& target, bool targetIsFirebird) {
+  TargetSchemaFacts facts;
+  if (targetIsFirebird) {
+    const auto page = QueryRows(target, "SELECT MON$PAGE_SIZE FROM MON$DATABASE");
+    if (!page.empty() && !page[0].empty()) {
+      facts.firebirdPageSize = static_cast<int>(NumberOf(page[0][0], facts.firebirdPageSize));
+    }
+    for (const char* sql : {"SELECT RDB$INDEX_NAME FROM RDB$INDICES",
+                            "SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS"}) {
+      for (const CatalogueRow& r : QueryRows(target, sql)) {
+        facts.names.push_back(CatalogueName(r[0]));
+      }
+    }
+  } else {
+    for (const CatalogueRow& r :
+         QueryRows(target,
+                   "SELECT CONSTRAINT_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS "
+                   "WHERE CONSTRAINT_SCHEMA = DATABASE()")) {
+      facts.names.push_back(OptionalText(r[0]).value_or(""));
+    }
+  }
+  return facts;
+}
+
+SchemaSteps WriteSchemaSteps(const TableDefinition& table, bool targetIsFirebird) {
+  TableStatements all =
+      targetIsFirebird ? FirebirdTableStatements(table) : MySqlTableStatements(table);
+  SchemaSteps steps;
+  steps.createTable = std::move(all.createTable);
+  steps.beforeRows = std::move(all.beforeRows);
+  for (SchemaStatement& s : all.afterRows) {
+    (s.element == SchemaElement::ForeignKey ? steps.foreignKeys : steps.afterRows)
+        .push_back(std::move(s));
+  }
+  return steps;
+}
+
+std::string KeepZeroNumbersStatement() {
+  return "SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@SESSION.sql_mode, ''), "
+         "'NO_AUTO_VALUE_ON_ZERO')";
+}
+
+}  // namespace engine

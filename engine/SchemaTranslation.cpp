@@ -1,0 +1,533 @@
+#include "engine/SchemaTranslation.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/ExactTypes.h"
+#include "engine/Quoting.h"
+#include "engine/SqlTokens.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t kFirebirdNameBytes = 31;
+constexpr size_t kMySqlNameChars = 64;
+constexpr long long kInnoDbKeyBytes = 3072;
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+size_t utf8Chars(const std::string& s) {
+  return static_cast<size_t>(std::count_if(
+      s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// The longest start of `s` of at most `bytes` bytes and `chars` characters
+// that does not cut a character.
+std::string utf8Start(const std::string& s, size_t bytes, size_t chars) {
+  size_t end = 0, count = 0;
+  while (end < s.size() && count < chars) {
+    size_t next = end + 1;
+    while (next < s.size() && (static_cast<unsigned char>(s[next]) & 0xC0) == 0x80) {
+      ++next;
+    }
+    if (next > bytes) {
+      break;
+    }
+    end = next;
+    ++count;
+  }
+  return s.substr(0, end);
+}
+
+const Column* findColumn(const std::vector<Column>& columns, const std::string& name) {
+  for (const Column& c : columns) {
+    if (c.name == name) {
+      return &c;
+    }
+  }
+  return nullptr;
+}
+
+bool isIntegerKind(ColumnKind k) {
+  return k == ColumnKind::SmallInt || k == ColumnKind::Integer || k == ColumnKind::BigInt ||
+         k == ColumnKind::TinyInt || k == ColumnKind::MediumInt;
+}
+
+// Bytes one part takes in a key.
+long long firebirdPartBytes(const ColumnType& t, bool& indexable) {
+  switch (t.kind) {
+    case ColumnKind::Char:
+    case ColumnKind::VarChar: {
+      const std::string set = lower(t.characterSet);
+      if (set == "octets" || set == "none") {
+        return t.lengthChars;
+      }
+      // The UNICODE collations keep a sort key of up to six bytes a
+      // character; UTF8's own its four bytes.
+      const std::string c = lower(t.collation);
+      return t.lengthChars * (c.rfind("unicode", 0) == 0 ? 6 : 4);
+    }
+    case ColumnKind::Blob:
+      indexable = false;
+      return 0;
+    case ColumnKind::Boolean:
+      return 1;
+    case ColumnKind::Date:
+    case ColumnKind::Time:
+      return 4;
+    default:
+      return 8;  // numbers are keyed as doubles; a timestamp is two words
+  }
+}
+
+long long mysqlPartBytes(const ColumnType& t, int prefix, bool& indexable) {
+  switch (t.kind) {
+    case ColumnKind::Char:
+    case ColumnKind::VarChar:
+      return (prefix > 0 ? prefix : t.lengthChars) * 4;
+    case ColumnKind::Binary:
+    case ColumnKind::VarBinary:
+      return prefix > 0 ? prefix : t.lengthBytes;
+    case ColumnKind::TinyText:
+    case ColumnKind::Text:
+    case ColumnKind::MediumText:
+    case ColumnKind::LongText:
+    case ColumnKind::TinyBlob:
+    case ColumnKind::Blob:
+    case ColumnKind::MediumBlob:
+    case ColumnKind::LongBlob:
+      if (prefix == 0) {
+        indexable = false;  // only a prefix of these is indexed
+      }
+      return prefix * 4;
+    case ColumnKind::Decimal:
+    case ColumnKind::Numeric:
+      return t.precision / 2 + 1;
+    default:
+      return 8;
+  }
+}
+
+std::string partNames(const Index& x) {
+  std::string out;
+  for (const IndexPart& p : x.parts) {
+    out += (out.empty() ? "" : ", ") + (p.column.empty() ? p.expression : p.column);
+  }
+  return out;
+}
+
+// A default in the target's words, or the reason it is left off.
+struct DefaultChoice {
+  std::optional<ColumnDefault> value;
+  std::string whyNot;
+};
+
+// A literal both databases read alike: a number, a string, a date or time
+// literal, hexadecimal bytes; a character set introducer is dropped, the
+// column's own set being the one that counts.
+DefaultChoice literalDefault(const ColumnDefault& d, const ColumnType& target, bool toFirebird,
+                             SqlSyntax syntax) {
+  const std::vector<SqlToken> t = SqlTokens(d.text, syntax);
+  if (t.size() == 2 && t[0].kind == SqlToken::Kind::Word && t[0].text[0] == '_' &&
+      t[1].kind == SqlToken::Kind::String) {
+    return {ColumnDefault{DefaultKind::Literal, QuotedText(t[1].text)}, {}};
+  }
+  const bool word = t.size() == 1 && t[0].kind == SqlToken::Kind::Word;
+  if (word && toFirebird && target.kind != ColumnKind::Boolean) {
+    return {std::nullopt, "Firebird takes TRUE and FALSE only into a BOOLEAN"};
+  }
+  if (t.size() == 2 && t[0].kind == SqlToken::Kind::Word &&
+      (IsWord(t[0], "B") || IsWord(t[0], "N"))) {
+    return {std::nullopt, "the other database has no such literal"};
+  }
+  if (toFirebird && d.text.find("'0000-00-00") != std::string::npos) {
+    return {std::nullopt, "Firebird has no zero date"};
+  }
+  return {d, {}};
+}
+
+DefaultChoice translateDefault(const ColumnDefault& d, const ColumnType& target, bool toFirebird) {
+  const SqlSyntax syntax = toFirebird ? kMySqlSessionSyntax : kFirebirdSyntax;
+  switch (d.kind) {
+    case DefaultKind::Null:
+      return {ColumnDefault{DefaultKind::Null, "NULL"}, {}};
+    case DefaultKind::Literal:
+      return literalDefault(d, target, toFirebird, syntax);
+    case DefaultKind::CurrentDate:
+      return {toFirebird ? ColumnDefault{DefaultKind::CurrentDate, "CURRENT_DATE"}
+                         : ColumnDefault{DefaultKind::Expression, "curdate()"},
+              {}};
+    case DefaultKind::CurrentTime:
+      return {toFirebird ? ColumnDefault{DefaultKind::CurrentTime, "CURRENT_TIME"}
+                         : ColumnDefault{DefaultKind::Expression, "curtime(4)"},
+              {}};
+    case DefaultKind::CurrentTimestamp:
+      return {toFirebird ? ColumnDefault{DefaultKind::CurrentTimestamp, "CURRENT_TIMESTAMP"}
+                         : ColumnDefault{DefaultKind::CurrentTimestamp, "current_timestamp(4)"},
+              {}};
+    case DefaultKind::CurrentUser:
+      return {toFirebird ? ColumnDefault{DefaultKind::CurrentUser, "CURRENT_USER"}
+                         : ColumnDefault{DefaultKind::Expression, "current_user()"},
+              {}};
+    case DefaultKind::Expression:
+      break;
+  }
+  return {std::nullopt, "an expression the other database need not read alike"};
+}
+
+class Translator {
+ public:
+  Translator(const TableDefinition& source, const std::vector<TargetColumn>& planned,
+             TranslationContext& context)
+      : s_(source), planned_(planned), c_(context), toFirebird_(context.toFirebird) {}
+
+  TranslatedTable run() {
+    out_.definition.name = s_.name;
+    out_.definition.comment = s_.comment;
+    if (!toFirebird_) {
+      out_.definition.characterSet = "utf8mb4";
+    }
+    columns();
+    keys();
+    indexes();
+    for (const CheckConstraint& k : s_.checks) {
+      leave("the check " + (k.nameChosenByDatabase ? "(" + k.condition + ")" : k.name),
+            "its condition is in the source's SQL");
+    }
+    foreignKeys();
+    numberingNeedsAnIndex();
+    return std::move(out_);
+  }
+
+ private:
+  void leave(const std::string& what, const std::string& why) {
+    out_.leftOff.push_back(s_.name + ": " + what + " left off: " + why);
+  }
+
+  void columns() {
+    const std::vector<ChosenColumn> chosen = ChooseColumnTypes(s_.columns, planned_, toFirebird_);
+    bool numbered = false;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+      const Column& from = s_.columns[i];
+      Column to;
+      to.name = from.name;
+      to.type = chosen[i].type;
+      to.comment = from.comment;
+      out_.columns.push_back(chosen[i].column);
+      if (from.computed) {
+        leave("the expression of the computed column " + from.name + " (" +
+                  from.computed->expression + ")",
+              "its values are copied as a plain column's");
+        out_.definition.columns.push_back(std::move(to));
+        continue;
+      }
+      to.notNull = from.notNull;
+      if (from.defaultValue) {
+        DefaultChoice d = translateDefault(*from.defaultValue, to.type, toFirebird_);
+        to.defaultValue = d.value;
+        if (!d.value) {
+          leave("the default of " + from.name + " (" + from.defaultValue->text + ")", d.whyNot);
+        }
+      }
+      if (from.onUpdate) {
+        leave("ON UPDATE " + *from.onUpdate + " of " + from.name,
+              "Firebird sets a column on update only by a trigger");
+      }
+      if (from.identity) {
+        if (!isIntegerKind(to.type.kind)) {
+          leave("the numbering of " + from.name, "the target numbers only integer columns");
+        } else if (!toFirebird_ && numbered) {
+          leave("the numbering of " + from.name, "MySQL numbers one column of a table");
+        } else {
+          to.identity = identity(from);
+          numbered = true;
+        }
+      }
+      out_.definition.columns.push_back(std::move(to));
+    }
+  }
+
+  // Numbered as the target numbers rows, the next number past the highest
+  // copied value and the source's own counter.
+  Identity identity(const Column& from) {
+    Identity id;
+    id.kind = toFirebird_ ? IdentityKind::ByDefault : IdentityKind::AutoIncrement;
+    // Firebird 3 gives an identity's first row its start plus one.
+    id.start = 0;
+    id.increment = 1;
+    long long next = from.identity->nextValue.value_or(1);
+    const auto high = c_.highest.find(from.name);
+    if (high != c_.highest.end()) {
+      next = std::max(next, high->second + 1);
+    }
+    id.nextValue = std::max(next, 1LL);
+    return id;
+  }
+
+  // A key or index with its parts in the target's terms, or nothing with
+  // the reason given.
+  std::optional<Index> index(const Index& x, const std::string& what) {
+    Index to = x;
+    to.comment = x.comment;
+    to.inactive = false;
+    to.method.clear();
+    if (x.method == "FULLTEXT" || x.method == "SPATIAL") {
+      leave(what, "the target has no " + x.method + " index");
+      return std::nullopt;
+    }
+    bool anyDown = false, allDown = true;
+    for (IndexPart& p : to.parts) {
+      if (p.column.empty()) {
+        leave(what, "it indexes an expression in the source's SQL");
+        return std::nullopt;
+      }
+      anyDown = anyDown || p.descending;
+      allDown = allDown && p.descending;
+      if (toFirebird_) {
+        p.prefixLength = 0;  // Firebird indexes whole values
+      }
+    }
+    if (toFirebird_ && anyDown && !allDown) {
+      for (IndexPart& p : to.parts) {
+        p.descending = false;
+      }
+      out_.renamed.push_back(s_.name + ": " + what +
+                             " runs ascending: Firebird's index parts all run one way");
+    }
+    const KeySize size =
+        TargetKeySize(to, out_.definition.columns, toFirebird_, c_.firebirdPageSize);
+    if (!size.indexable) {
+      leave(what, "the target cannot index a column of its type");
+      return std::nullopt;
+    }
+    if (size.bytes > size.limit) {
+      leave(what, "its key takes " + std::to_string(size.bytes) + " bytes, the target allows " +
+                      std::to_string(size.limit) +
+                      (x.unique ? "; a unique key is not shortened to a prefix" : ""));
+      return std::nullopt;
+    }
+    return to;
+  }
+
+  // A name for the target: kept when it fits and is free there.
+  std::string name(const std::string& wanted, const std::string& what, NameBook& book) {
+    const std::string given = book.Give(wanted);
+    if (given != wanted) {
+      out_.renamed.push_back(s_.name + ": " + what + " " + wanted + " is named " + given +
+                             " on the target");
+    }
+    return given;
+  }
+
+  NameBook& databaseNames() {
+    if (c_.names == nullptr) {
+      c_.names = &ownNames_;
+    }
+    return *c_.names;
+  }
+
+  // Firebird names every index and constraint in the database; MySQL the
+  // indexes of the table.
+  NameBook& indexNames() { return toFirebird_ ? databaseNames() : tableNames_; }
+
+  void keys() {
+    tableNames_.Take("PRIMARY");
+    if (s_.primaryKey) {
+      if (auto x = index(s_.primaryKey->index, "the primary key")) {
+        Key k;
+        k.nameChosenByDatabase = true;  // PRIMARY on MySQL, the engine's own on Firebird
+        k.index = *x;
+        k.index.name = "PRIMARY";
+        k.index.nameChosenByDatabase = true;
+        if (toFirebird_ && !s_.primaryKey->nameChosenByDatabase) {
+          k.nameChosenByDatabase = false;
+          k.name = name(s_.primaryKey->name, "the primary key", databaseNames());
+          k.index.name = k.name;
+        }
+        out_.definition.primaryKey = k;
+      }
+    }
+    for (const Key& from : s_.uniqueKeys) {
+      const std::string what = "the unique key " + from.name + " (" + partNames(from.index) + ")";
+      auto x = index(from.index, what);
+      if (!x) {
+        continue;
+      }
+      Key k;
+      k.index = *x;
+      if (toFirebird_) {
+        k.nameChosenByDatabase = from.nameChosenByDatabase;
+        if (!from.nameChosenByDatabase) {
+          k.name = name(from.name, "the unique key", databaseNames());
+        }
+        k.index.name = k.name;
+        k.index.nameChosenByDatabase = true;
+      } else {
+        k.name = name(from.name, "the unique key", tableNames_);
+        k.index.name = k.name;
+      }
+      out_.definition.uniqueKeys.push_back(std::move(k));
+    }
+  }
+
+  // The index MySQL keeps for a foreign key is the key's own on Firebird.
+  bool foreignKeysOwn(const Index& x) const {
+    if (!toFirebird_ || x.unique) {
+      return false;
+    }
+    for (const ForeignKey& k : s_.foreignKeys) {
+      if (!keptForeignKey(k) || k.columns.size() > x.parts.size()) {
+        continue;
+      }
+      bool same = k.columns.size() == x.parts.size();
+      for (size_t i = 0; same && i < k.columns.size(); ++i) {
+        same = x.parts[i].column == k.columns[i];
+      }
+      if (same) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  bool keptForeignKey(const ForeignKey& k) const {
+    return k.referencedSchema.empty() && c_.runTables.count(k.referencedTable) > 0;
+  }
+
+  void indexes() {
+    for (const Index& from : s_.indexes) {
+      if (foreignKeysOwn(from)) {
+        continue;
+      }
+      const std::string what = "the index " + from.name + " (" + partNames(from) + ")";
+      auto x = index(from, what);
+      if (!x) {
+        continue;
+      }
+      x->name = name(from.name, "the index", indexNames());
+      x->nameChosenByDatabase = false;
+      out_.definition.indexes.push_back(std::move(*x));
+    }
+  }
+
+  void foreignKeys() {
+    for (const ForeignKey& from : s_.foreignKeys) {
+      const std::string what = "the foreign key " + from.name + " to " + from.referencedTable;
+      if (!keptForeignKey(from)) {
+        leave(what, "its table is not copied in the same run");
+        continue;
+      }
+      ForeignKey k = from;
+      k.index.reset();  // each target keeps the index a key needs by itself
+      k.referencedSchema.clear();
+      if (!from.nameChosenByDatabase) {
+        k.name = name(from.name, "the foreign key", databaseNames());
+      }
+      out_.definition.foreignKeys.push_back(std::move(k));
+    }
+  }
+
+  // MySQL numbers only a column that leads an index: one is made where no
+  // key or index of the copy leads with it.
+  void numberingNeedsAnIndex() {
+    if (toFirebird_) {
+      return;
+    }
+    TableDefinition& t = out_.definition;
+    for (const Column& c : t.columns) {
+      if (!c.identity) {
+        continue;
+      }
+      auto leads = [&](const Index& x) { return !x.parts.empty() && x.parts[0].column == c.name; };
+      bool led = (t.primaryKey && leads(t.primaryKey->index)) ||
+                 std::any_of(t.uniqueKeys.begin(), t.uniqueKeys.end(),
+                             [&](const Key& k) { return leads(k.index); }) ||
+                 std::any_of(t.indexes.begin(), t.indexes.end(), leads);
+      if (!led) {
+        Index x;
+        x.name = name(c.name, "the index for the numbering of", tableNames_);
+        x.parts.push_back({c.name, {}, false, 0});
+        out_.renamed.push_back(s_.name + ": the index " + x.name + " is made for " + c.name +
+                               ", as MySQL numbers only an indexed column");
+        t.indexes.push_back(std::move(x));
+      }
+    }
+  }
+
+  const TableDefinition& s_;
+  const std::vector<TargetColumn>& planned_;
+  TranslationContext& c_;
+  const bool toFirebird_;
+  TranslatedTable out_;
+  NameBook tableNames_{false};
+  NameBook ownNames_{c_.toFirebird};
+};
+
+}  // namespace
+
+std::string NameBook::key(const std::string& name) const {
+  return firebird_ ? name : lower(name);
+}
+
+void NameBook::Take(const std::string& name) {
+  taken_.insert(key(name));
+}
+
+bool NameBook::Taken(const std::string& name) const {
+  return taken_.count(key(name)) > 0;
+}
+
+std::string NameBook::Give(const std::string& wanted) {
+  auto fits = [&](const std::string& n) {
+    return firebird_ ? n.size() <= kFirebirdNameBytes : utf8Chars(n) <= kMySqlNameChars;
+  };
+  if (fits(wanted) && !Taken(wanted)) {
+    Take(wanted);
+    return wanted;
+  }
+  for (int n = 2;; ++n) {
+    const std::string suffix = "_" + std::to_string(n);
+    const std::string name =
+        utf8Start(wanted, firebird_ ? kFirebirdNameBytes - suffix.size() : wanted.size(),
+                  firebird_ ? wanted.size() : kMySqlNameChars - suffix.size()) +
+        suffix;
+    if (!Taken(name)) {
+      Take(name);
+      return name;
+    }
+  }
+}
+
+KeySize TargetKeySize(const Index& index, const std::vector<Column>& columns, bool firebird,
+                      int firebirdPageSize) {
+  KeySize size;
+  size.limit = firebird ? firebirdPageSize / 4 - 9 : kInnoDbKeyBytes;
+  for (const IndexPart& p : index.parts) {
+    const Column* c = findColumn(columns, p.column);
+    if (c == nullptr) {
+      size.indexable = false;
+      continue;
+    }
+    long long bytes = firebird ? firebirdPartBytes(c->type, size.indexable)
+                               : mysqlPartBytes(c->type, p.prefixLength, size.indexable);
+    // A key of several parts keeps each in words of four bytes, a fifth
+    // byte for each word.
+    if (firebird && index.parts.size() > 1) {
+      bytes = (bytes + 3) / 4 * 5;
+    }
+    size.bytes += bytes;
+  }
+  return size;
+}
+
+TranslatedTable TranslateTable(const TableDefinition& source,
+                               const std::vector<TargetColumn>& planned,
+                               TranslationContext& context) {
+  return Translator(source, planned, context).run();
+}
+
+}  // namespace engine
