@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -41,9 +42,10 @@ class Progress : public app::ProgressDisplay {
 class ConsoleHost : public transfer::TransferHost {
  public:
   // With `verify`, each table that arrived is compared with its source
-  // right after.
-  explicit ConsoleHost(engine::TableComparer* verify)
-      : terminal_(isatty(STDERR_FILENO) != 0), verify_(verify) {}
+  // right after. A `dryRun` prints the statements it is told instead of the
+  // tables' rows.
+  ConsoleHost(engine::TableComparer* verify, bool dryRun)
+      : terminal_(isatty(STDERR_FILENO) != 0), verify_(verify), dryRun_(dryRun) {}
 
   app::ProgressDisplay& Progress() override { return progress_; }
 
@@ -74,9 +76,18 @@ class ConsoleHost : public transfer::TransferHost {
     }
     lastLine_ = -1;
     outcomes_.push_back(outcome);
+    const int schemaFailures = schemaFailures_.value(outcome.name);
     QJsonObject json{{"name", outcome.name},       {"read", outcome.read},
                      {"written", outcome.written}, {"rejected", outcome.rejected},
                      {"seconds", outcome.seconds}, {"failed", outcome.failed}};
+    if (schemaFailures > 0) {
+      json.insert("schema_parts_missing", schemaFailures);
+    }
+    if (dryRun_) {
+      json.insert("statements", planned_.take(outcome.name));
+      tables_.append(json);
+      return;
+    }
     QString verdict;
     if (verify_ != nullptr && !outcome.failed && !StopRequested()) {
       const engine::TableComparison c = verify_->Compare(outcome.name.toStdString());
@@ -90,8 +101,31 @@ class ConsoleHost : public transfer::TransferHost {
     tables_.append(json);
     WriteTo(stdout,
             line(outcome.name, outcome.read, outcome.written, outcome.rejected, outcome.seconds) +
-                (outcome.failed ? QStringLiteral(" (failed)") : QString()) + verdict +
-                QStringLiteral("\n"));
+                (outcome.failed ? QStringLiteral(" (failed)") : QString()) +
+                (schemaFailures > 0 ? QStringLiteral(", %1 part%2 of its schema missing")
+                                          .arg(schemaFailures)
+                                          .arg(schemaFailures == 1 ? "" : "s")
+                                    : QString()) +
+                verdict + QStringLiteral("\n"));
+  }
+
+  void SchemaNotice(const QString& text) override {
+    WriteTo(stderr, QStringLiteral("quillfen copy: ") + text + QStringLiteral("\n"));
+  }
+
+  void SchemaStepFailed(const QString& table) override { ++schemaFailures_[table]; }
+
+  // Each table's statements under a comment naming it; the foreign keys,
+  // made once every table is in, come last under their tables' names.
+  void StatementPlanned(const QString& table, const QString& sql) override {
+    if (table != lastPlanned_) {
+      WriteTo(stdout, QStringLiteral("-- %1\n").arg(table));
+      lastPlanned_ = table;
+    }
+    WriteTo(stdout, sql + QStringLiteral(";\n"));
+    QJsonArray statements = planned_.value(table);
+    statements.append(sql);
+    planned_.insert(table, statements);
   }
 
   bool StopRequested() override { return StopSignal() != 0; }
@@ -120,8 +154,13 @@ class ConsoleHost : public transfer::TransferHost {
   const QJsonArray& tables() const { return tables_; }
 
   // Prints the total; the exit status. A table that differs after its copy
-  // counts as a table rejected.
+  // counts as a table rejected, a part of a table's schema that could not be
+  // made as a failure.
   int finish() const {
+    const bool schemaFailed = !schemaFailures_.isEmpty();
+    if (dryRun_) {
+      return schemaFailed ? kSomethingFailed : kDone;
+    }
     long long read = 0, written = 0, rejected = 0;
     double seconds = 0;
     bool failed = false;
@@ -139,7 +178,17 @@ class ConsoleHost : public transfer::TransferHost {
                                           .arg(differing_ == 1 ? "" : "s")
                                     : QString()) +
                 QStringLiteral("\n"));
-    return failed || differing_ > 0 ? kSomethingFailed : kDone;
+    return failed || schemaFailed || differing_ > 0 ? kSomethingFailed : kDone;
+  }
+
+  // Statements planned after the last table finished (the foreign keys), by
+  // table, for the JSON summary.
+  QJsonObject lateStatements() const {
+    QJsonObject late;
+    for (auto it = planned_.begin(); it != planned_.end(); ++it) {
+      late.insert(it.key(), it.value());
+    }
+    return late;
   }
 
  private:
@@ -155,6 +204,10 @@ class ConsoleHost : public transfer::TransferHost {
 
   bool terminal_;
   engine::TableComparer* verify_;
+  bool dryRun_;
+  QMap<QString, int> schemaFailures_;
+  QMap<QString, QJsonArray> planned_;
+  QString lastPlanned_;
   int differing_ = 0;
   QJsonArray tables_;
   ::program::Progress progress_;
@@ -170,6 +223,7 @@ struct CopyRequest {
   transfer::Direction direction = transfer::Direction::ToFirebird;
   bool overwrite = false;
   bool verify = false;
+  transfer::TransferOptions options;
   QString json;
   LoginOverrides logins;
   QStringList tables;
@@ -188,13 +242,19 @@ bool writeJson(JsonOutput& json, const CopyRequest& request, const ConsoleHost& 
     written += t.toObject().value("written").toInteger();
     rejected += t.toObject().value("rejected").toInteger();
   }
-  return json.Write(QJsonObject{
+  QJsonObject summary{
       {"command", "copy"},
       {"direction",
        request.direction == transfer::Direction::ToFirebird ? "to-firebird" : "to-mysql"},
+      {"schema", request.options.fullSchema ? "full" : "columns"},
       {"tables", host.tables()},
       {"total", QJsonObject{{"read", read}, {"written", written}, {"rejected", rejected}}},
-      {"status", status}});
+      {"status", status}};
+  if (request.options.dryRun) {
+    summary.insert("dry_run", true);
+    summary.insert("foreign_keys", host.lateStatements());
+  }
+  return json.Write(summary);
 }
 
 }  // namespace
@@ -216,8 +276,10 @@ QString ProgramUsageText() {
 QString CopyUsageText() {
   return QStringLiteral(
              "Usage: quillfen copy --to-firebird [--overwrite] [--verify] [--json FILE]\n"
+             "                     [--schema=full|columns] [--dry-run]\n"
              "                     [LOGIN OPTIONS] [TABLE ...]\n"
              "       quillfen copy --to-mysql    [--overwrite] [--verify] [--json FILE]\n"
+             "                     [--schema=full|columns] [--dry-run]\n"
              "                     [LOGIN OPTIONS] [TABLE ...]\n"
              "\n"
              "Copies tables as the transfer window's send buttons do, without a window:\n"
@@ -235,6 +297,16 @@ QString CopyUsageText() {
              "shows, and the copy goes on. At the end, one line per table on standard\n"
              "output (rows read, written, rejected, seconds) and a total.\n"
              "\n"
+             "--schema=full makes each table as its source declares it: columns of the\n"
+             "source's exact types where the target has them, NOT NULL, defaults,\n"
+             "numbering that goes on past the copied rows, keys and indexes (made once\n"
+             "the rows are in), foreign keys between the tables copied (made once every\n"
+             "table is in) and comments; what cannot come along is reported and the copy\n"
+             "goes on. --schema=columns, the default, makes columns only, as the\n"
+             "window does unless its \"Copy keys, indexes and exact types\" is checked.\n"
+             "--dry-run prints every statement the copy would run on the target, table by\n"
+             "table, and changes neither database.\n"
+             "\n"
              "--verify compares each table with its source right after its copy, as\n"
              "`quillfen compare` does; its verdict ends the table's line, its differences\n"
              "go to standard error, and a table that differs counts as a table rejected.\n"
@@ -248,8 +320,9 @@ QString CopyUsageText() {
              "is 130 (SIGINT) or 143 (SIGTERM).\n"
              "\n"
              "Exit status: 0 when every row of every table arrived (skipped tables\n"
-             "aside), 1 when a row or a table was rejected or failed, 2 for a usage\n"
-             "error or a login that cannot be opened.\n"
+             "aside), 1 when a row or a table was rejected or failed or a part of a\n"
+             "table's schema could not be made, 2 for a usage error or a login that\n"
+             "cannot be opened.\n"
              "\n") +
          LoginOptionsUsage();
 }
@@ -277,6 +350,22 @@ int RunCopyCommand(const QStringList& arguments) {
       request.json = a.mid(7);
     } else if (a == QLatin1String("--verify")) {
       request.verify = true;
+    } else if (a == QLatin1String("--dry-run")) {
+      request.options.dryRun = true;
+    } else if (a == QLatin1String("--schema") || a.startsWith(QLatin1String("--schema="))) {
+      QString schema;
+      if (a == QLatin1String("--schema")) {
+        if (i + 1 >= rest.size()) {
+          return usageError(QStringLiteral("--schema needs full or columns"));
+        }
+        schema = rest[++i];
+      } else {
+        schema = a.mid(9);
+      }
+      if (schema != QLatin1String("full") && schema != QLatin1String("columns")) {
+        return usageError(QStringLiteral("--schema takes full or columns, not ") + schema);
+      }
+      request.options.fullSchema = schema == QLatin1String("full");
     } else if (a == QLatin1String("--to-firebird") || a == QLatin1String("--to-mysql")) {
       if (directionGiven) {
         return usageError(QStringLiteral("give one direction only"));
@@ -294,6 +383,9 @@ int RunCopyCommand(const QStringList& arguments) {
   }
   if (!directionGiven) {
     return usageError(QStringLiteral("say --to-firebird or --to-mysql"));
+  }
+  if (request.verify && request.options.dryRun) {
+    return usageError(QStringLiteral("--verify needs a copy, which --dry-run does not make"));
   }
 
   const bool toFirebird = request.direction == transfer::Direction::ToFirebird;
@@ -328,9 +420,9 @@ int RunCopyCommand(const QStringList& arguments) {
     verify = std::make_unique<engine::TableComparer>(logins.MySqlConnectionString(),
                                                      logins.FirebirdConnectionString(), options);
   }
-  ConsoleHost host(verify.get());
+  ConsoleHost host(verify.get(), request.options.dryRun);
   if (source.ListCount() > 0) {
-    transfer::SendTables(request.direction, logins, mysqlList, firebirdList, host);
+    transfer::SendTables(request.direction, logins, mysqlList, firebirdList, host, request.options);
   }
   if (const int signal = StopSignal()) {
     QStringList selected;

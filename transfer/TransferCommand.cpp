@@ -348,6 +348,7 @@ class Transfer {
     QElapsedTimer clock;
     clock.start();
     const int reportsBefore = r_.reportsShown();
+    schemaReports_ = 0;
     TableOutcome outcome;
     outcome.name = name;
     long long rowReports = 0;
@@ -390,7 +391,7 @@ class Transfer {
       // A table the target refuses as the source declares it is made of its
       // columns alone, so that its rows still arrive.
       if (!created && steps && !runOver_) {
-        host_.SchemaStepFailed(name);
+        schemaPartMissing(name);
         steps.reset();
         columns = planned;
         statement_ = engine::CreateTableStatement(way_.dialect, table, columns);
@@ -446,7 +447,9 @@ class Transfer {
       }
     });
     outcome.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    outcome.failed = r_.reportsShown() - reportsBefore > rowReports;
+    // A part of the schema left behind is told apart (the host counts
+    // those): the table itself and its rows arrived.
+    outcome.failed = r_.reportsShown() - reportsBefore - schemaReports_ > rowReports;
     host_.TableFinished(outcome);
   }
 
@@ -490,13 +493,13 @@ class Transfer {
       steps = engine::WriteSchemaSteps(translated.definition, toFirebird_);
     });
     if (!steps) {
-      host_.SchemaStepFailed(name);
+      schemaPartMissing(name);
       return std::nullopt;
     }
     columns = translated.columns;
     statement_ = steps->createTable;
     for (const std::string& lost : translated.leftOff) {
-      host_.SchemaStepFailed(name);
+      schemaPartMissing(name);
       r_.reportFailure(kSchemaLeftOffLabel, QString::fromStdString(lost));
     }
     for (const std::string& notice : translated.renamed) {
@@ -508,7 +511,7 @@ class Transfer {
   void runSchemaSteps(const QString& table, const std::vector<engine::SchemaStatement>& steps) {
     for (const engine::SchemaStatement& s : steps) {
       if (!runOnTarget(kSchemaStepLabel, table, s.sql)) {
-        host_.SchemaStepFailed(table);
+        schemaPartMissing(table);
       }
       if (runOver_) {
         return;
@@ -521,12 +524,19 @@ class Transfer {
   void makeForeignKeys() {
     for (const auto& [table, k] : foreignKeys_) {
       if (!runOnTarget(kForeignKeyLabel, table, k.sql)) {
-        host_.SchemaStepFailed(table);
+        schemaPartMissing(table);
       }
       if (runOver_) {
         return;
       }
     }
+  }
+
+  // A part of a full-schema copy of `table` was reported as left off or
+  // failed.
+  void schemaPartMissing(const QString& table) {
+    ++schemaReports_;
+    host_.SchemaStepFailed(table);
   }
 
   bool targetTableExists(const std::string& table) {
@@ -595,6 +605,7 @@ class Transfer {
   std::set<std::string> runTables_;
   engine::NameBook names_;
   std::vector<std::pair<QString, engine::SchemaStatement>> foreignKeys_;
+  int schemaReports_ = 0;  // of the table under way
   app::Routine r_;
   // The statement the error report quotes: the CREATE TABLE, then each row's
   // INSERT in turn; it carries over from table to table.

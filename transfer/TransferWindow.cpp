@@ -47,10 +47,22 @@ class WindowHost : public TransferHost {
   }
   bool StopRequested() override { return app::EndRequested(); }
   app::ProgressDisplay& Progress() override { return *window_->progressBar; }
+  void SchemaNotice(const QString& text) override { notices_ << text; }
+
+  // What a full-schema copy did otherwise than the source (a key renamed,
+  // say), in one box once the command is over.
+  void showNotices() {
+    if (!notices_.isEmpty()) {
+      app::dialogs().message(window_,
+                             QStringLiteral("On the target:\n") + notices_.join(QChar('\n')),
+                             app::appTitle(), app::Buttons::Ok, app::Icon::None);
+    }
+  }
 
  private:
   TransferWindow* window_;
   QElapsedTimer sinceEvents_;
+  QStringList notices_;
 };
 
 }  // namespace
@@ -210,6 +222,7 @@ void TransferWindow::runWithHost(const std::function<void(TransferHost&)>& comma
     }
     WindowHost host(this);
     command(host);
+    host.showNotices();
   });
 }
 
