@@ -15,14 +15,16 @@ namespace {
 
 void dropMySqlTables(MariaDb& db) {
   // A copy's target is named as its source.
-  for (const std::string_view t : {kMySqlSource, kFirebirdSource, kMySqlLimit, kMySqlLiteral}) {
+  for (const std::string_view t : {kMySqlSource, kFirebirdSource, kMySqlKeyed, kFirebirdKeyed,
+                                   kMySqlLimit, kMySqlLiteral}) {
     db.execute("DROP TABLE IF EXISTS `" + std::string(t) + "`");
   }
 }
 
 void dropFirebirdTables(FirebirdDb& db) {
   for (const std::string_view t :
-       {kFirebirdSource, kMySqlSource, kFirebirdLimit, kFirebirdLiteral}) {
+       {kFirebirdSource, kMySqlSource, kFirebirdKeyed, kMySqlKeyed, kFirebirdLimit,
+        kFirebirdLiteral}) {
     if (db.hasTable(t)) {
       db.execute("DROP TABLE \"" + std::string(t) + "\"");
     }
@@ -43,6 +45,11 @@ std::int64_t Seed(const std::string& firebirdPath, const std::string& loadFile, 
                                std::to_string(db.affectedRows()) + " rows with " +
                                std::to_string(db.warningCount()) + " warnings");
     }
+    const std::string keyed = "`" + std::string(kMySqlKeyed) + "`";
+    db.execute(MySqlCreateTable(kMySqlKeyed));
+    db.execute("ALTER TABLE " + keyed +
+               " ADD PRIMARY KEY (id), ADD KEY bench_keyed_customer (customer_id)");
+    db.execute("INSERT INTO " + keyed + " SELECT * FROM `" + std::string(kMySqlSource) + "`");
   }
   FirebirdDb db(firebirdPath);
   dropFirebirdTables(db);
@@ -55,17 +62,27 @@ std::int64_t Seed(const std::string& firebirdPath, const std::string& loadFile, 
     }
   }
   tr.commit();
+  db.execute(FirebirdCreateTable(kFirebirdKeyed));
+  db.execute("ALTER TABLE " + std::string(kFirebirdKeyed) + " ADD PRIMARY KEY (id)");
+  db.execute("CREATE INDEX BENCH_KEYED_CUSTOMER ON " + std::string(kFirebirdKeyed) +
+             " (customer_id)");
+  db.execute("INSERT INTO " + std::string(kFirebirdKeyed) + " SELECT * FROM " +
+             std::string(kFirebirdSource));
   return bytes;
 }
 
 void DropCopies(const std::string& firebirdDatabase) {
   {
     MariaDb db;
-    db.execute("DROP TABLE IF EXISTS `" + std::string(kFirebirdSource) + "`");
+    for (const std::string_view t : {kFirebirdSource, kFirebirdKeyed}) {
+      db.execute("DROP TABLE IF EXISTS `" + std::string(t) + "`");
+    }
   }
   FirebirdDb db(firebirdDatabase);
-  if (db.hasTable(kMySqlSource)) {
-    db.execute("DROP TABLE \"" + std::string(kMySqlSource) + "\"");
+  for (const std::string_view t : {kMySqlSource, kMySqlKeyed}) {
+    if (db.hasTable(t)) {
+      db.execute("DROP TABLE \"" + std::string(t) + "\"");
+    }
   }
 }
 

@@ -9,6 +9,10 @@ namespace bench {
 // sides, so a copy never lands on the other direction's source.
 inline constexpr std::string_view kMySqlSource = "bench_mysql_orders";
 inline constexpr std::string_view kFirebirdSource = "BENCH_FIREBIRD_ORDERS";
+// The same rows with a primary key (id) and one index (customer_id): the
+// full-schema copies and the keyed comparisons read these.
+inline constexpr std::string_view kMySqlKeyed = "bench_mysql_keyed";
+inline constexpr std::string_view kFirebirdKeyed = "BENCH_FIREBIRD_KEYED";
 inline constexpr std::string_view kMySqlLimit = "bench_limit";
 inline constexpr std::string_view kFirebirdLimit = "BENCH_LIMIT";
 inline constexpr std::string_view kMySqlLiteral = "bench_literal";

@@ -47,6 +47,23 @@ function serverRow(rows, name) {
          fig["ratio_to_file"]
 }
 
+# A copy or comparison of the same rows timed beside another (base), into
+# fig[]: how much longer it takes.
+function beside(rows, name, base) {
+  fig["seconds"] = v[rows, name "_seconds"]
+  fig["base_seconds"] = v[rows, base "_seconds"]
+  fig["ratio"] = fig["seconds"] / fig["base_seconds"]
+  fig["rows_per_s"] = rows / fig["seconds"]
+  fig["peak_rss_mb"] = v[rows, name "_peak_rss_kib"] * 1024 / 1e6
+}
+
+function besideJsonObject(name, baseKey) {
+  return sprintf("\"%s\": {\"rows_per_s\": %.1f, \"seconds\": %.4f, \"%s\": %.4f, " \
+                 "\"ratio_to_%s\": %.4f, \"peak_rss_mb\": %.1f}",
+                 name, fig["rows_per_s"], fig["seconds"], baseKey "_seconds", fig["base_seconds"],
+                 baseKey, fig["ratio"], fig["peak_rss_mb"])
+}
+
 function jsonObject(name) {
   return sprintf("\"%s\": {\"rows_per_s\": %.1f, \"limit_rows_per_s\": %.1f, " \
                  "\"ratio_to_limit\": %.4f, \"literal_rows_per_s\": %.1f, " \
@@ -87,8 +104,32 @@ END {
     serverTransfer(rows, "firebird_server_to_mysql", "firebird_to_mysql")
     serverRow(rows, "firebird_server_to_mysql")
     fromServer = serverJsonObject("firebird_server_to_mysql")
+    extra[1] = "mysql_to_firebird_full"; base[1] = "mysql_to_firebird_keyed"; key[1] = "columns"
+    extra[2] = "firebird_to_mysql_full"; base[2] = "firebird_to_mysql_keyed"; key[2] = "columns"
+    extra[3] = "compare_keyed"; base[3] = "mysql_to_firebird_keyed"; key[3] = "copy"
+    extra[4] = "compare_digest"; base[4] = "mysql_to_firebird"; key[4] = "copy"
+    more = ""
+    for (e = 1; e <= 4; e++) {
+      if (!((rows, extra[e] "_seconds") in v)) {
+        continue
+      }
+      beside(rows, extra[e], base[e])
+      laterRows[i, e] = sprintf("%11s  %-24s %9s %8.3f %8.1f   x%-6.3f %s", grouped(rows),
+                                extra[e], grouped(fig["rows_per_s"]), fig["seconds"],
+                                fig["peak_rss_mb"], fig["ratio"], base[e])
+      more = more ",\n   " besideJsonObject(extra[e], key[e])
+    }
     out = out (i > 1 ? ",\n  " : "\n  ") "{\"rows\": " rows ",\n   " toFirebird ",\n   " \
-          toMySql ",\n   " toServer ",\n   " fromServer "}"
+          toMySql ",\n   " toServer ",\n   " fromServer more "}"
+  }
+  printf "\n%11s  %-24s %9s %8s %8s   %-7s %s\n", "rows", "keyed tables", "rows/s", "seconds",
+         "RSS MB", "ratio", "to"
+  for (i = 1; i <= sizes; i++) {
+    for (e = 1; e <= 4; e++) {
+      if ((i, e) in laterRows) {
+        print laterRows[i, e]
+      }
+    }
   }
   out = out "\n]}"
   print ""
@@ -97,6 +138,10 @@ END {
   print "literal: one literal INSERT and one commit per row, on the target's server"
   print "server: the same copies through a Firebird server on 127.0.0.1 serving a copy of the file"
   print "of file: a server copy's rows/s divided by the same copy's with the file opened directly"
+  print "keyed tables: the same rows with a primary key and an index; *_full: copy --schema=full,"
+  print "  its time over the columns-only copy of that table (*_keyed); compare_keyed: quillfen"
+  print "  compare merging along the key, over the copy of that table; compare_digest: quillfen"
+  print "  compare of the table without a key (counts and digests), over its copy"
   if (json != "") {
     print out > json
     close(json)

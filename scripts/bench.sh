@@ -3,7 +3,9 @@
 # beside what the same servers take at best (MariaDB: LOAD DATA; Firebird: a
 # prepared INSERT in one transaction) and at worst (one literal INSERT and one
 # commit per row), and the same two copies again with the Firebird database
-# behind a Firebird server on loopback. Starts a throwaway MariaDB, a Firebird
+# behind a Firebird server on loopback; then the same rows with a primary key
+# and an index copied with and without --schema=full, and `quillfen compare`
+# on a copy with a key and on one without. Starts a throwaway MariaDB, a Firebird
 # database file of its own and a throwaway Firebird server serving a copy of
 # that file, and removes them all at the end. The README's "Speed" says what
 # each figure means.
@@ -123,18 +125,31 @@ results=$work/results
 : >"$results"
 value_of() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 
-# copy NAME DIRECTION TABLE ROWS SETTINGS FIREBIRD_DATABASE: times `quillfen
-# copy DIRECTION --overwrite TABLE`, the whole process as a user runs it, with
-# the settings folder SETTINGS, whose Firebird login is FIREBIRD_DATABASE, and
-# checks its target, which the program names as its source.
+# record NAME ROWS TIMES...: the median of TIMES and the largest memory seen
+# ($peak) as the figures NAME_seconds and NAME_peak_rss_kib.
+record() {
+  local name=$1 rows=$2 median
+  shift 2
+  median=$(printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
+  echo "$rows ${name}_seconds $median" >>"$results"
+  echo "$rows ${name}_peak_rss_kib $peak" >>"$results"
+}
+
+# copy NAME DIRECTION TABLE ROWS SETTINGS FIREBIRD_DATABASE [OPTION ...]: times
+# `quillfen copy DIRECTION --overwrite [OPTION ...] TABLE`, the whole process as
+# a user runs it, with the settings folder SETTINGS, whose Firebird login is
+# FIREBIRD_DATABASE, and checks its target, which the program names as its
+# source.
 copy() {
   local name=$1 direction=$2 table=$3 rows=$4 settings=$5 firebird=$6
-  local times=() peak=0 run
+  shift 6
+  local options=("$@") times=() run
+  peak=0
   for ((run = 1; run <= repeat; run++)); do
-    echo "bench: $rows rows: quillfen copy $direction $table (Firebird: $firebird), run $run of $repeat" >&2
+    echo "bench: $rows rows: quillfen copy $direction ${options[*]} $table (Firebird: $firebird), run $run of $repeat" >&2
     local status=0
     XDG_CONFIG_HOME=$settings "$tool" run "$work/run" "$quillfen" copy "$direction" --overwrite \
-      "$table" >"$work/copy.out" 2>"$work/copy.err" || status=$?
+      "${options[@]}" "$table" >"$work/copy.out" 2>"$work/copy.err" || status=$?
     if ((status != 0)); then
       echo "bench: FAILED: quillfen copy $direction $table exited with $status" >&2
       cat "$work/copy.out" "$work/copy.err" >&2
@@ -152,10 +167,31 @@ copy() {
     rss=$(value_of "$work/run" peak_rss_kib)
     ((rss > peak)) && peak=$rss
   done
-  local median
-  median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
-  echo "$rows ${name}_seconds $median" >>"$results"
-  echo "$rows ${name}_peak_rss_kib $peak" >>"$results"
+  record "$name" "$rows" "${times[@]}"
+}
+
+# compare NAME TABLE ROWS SETTINGS: times `quillfen compare TABLE`, which must
+# find both sides equal.
+compare() {
+  local name=$1 table=$2 rows=$3 settings=$4
+  local times=() run
+  peak=0
+  for ((run = 1; run <= repeat; run++)); do
+    echo "bench: $rows rows: quillfen compare $table, run $run of $repeat" >&2
+    local status=0
+    XDG_CONFIG_HOME=$settings "$tool" run "$work/run" "$quillfen" compare "$table" \
+      >"$work/compare.out" 2>"$work/compare.err" || status=$?
+    if ((status != 0)) || ! grep -q "^$table: equal, $rows rows" "$work/compare.out"; then
+      echo "bench: FAILED: quillfen compare $table exited with $status; it said:" >&2
+      cat "$work/compare.out" "$work/compare.err" >&2
+      exit 1
+    fi
+    times+=("$(value_of "$work/run" seconds)")
+    local rss
+    rss=$(value_of "$work/run" peak_rss_kib)
+    ((rss > peak)) && peak=$rss
+  done
+  record "$name" "$rows" "${times[@]}"
 }
 
 for i in "${!sizes[@]}"; do
@@ -184,6 +220,17 @@ for i in "${!sizes[@]}"; do
       END { for (k in n) print rows, k, v[k, int((n[k] + 1) / 2)] }' >>"$results"
   copy mysql_to_firebird --to-firebird bench_mysql_orders "$rows" "$work/config-file" "$fdb"
   copy firebird_to_mysql --to-mysql BENCH_FIREBIRD_ORDERS "$rows" "$work/config-file" "$fdb"
+  # A table without a key is compared by its counts and digests.
+  compare compare_digest bench_mysql_orders "$rows" "$work/config-file"
+  # The keyed tables: columns only, then the full schema (the key and the
+  # index made after the rows), then a comparison merged along the key.
+  copy mysql_to_firebird_keyed --to-firebird bench_mysql_keyed "$rows" "$work/config-file" "$fdb"
+  copy mysql_to_firebird_full --to-firebird bench_mysql_keyed "$rows" "$work/config-file" "$fdb" \
+    --schema=full
+  compare compare_keyed bench_mysql_keyed "$rows" "$work/config-file"
+  copy firebird_to_mysql_keyed --to-mysql BENCH_FIREBIRD_KEYED "$rows" "$work/config-file" "$fdb"
+  copy firebird_to_mysql_full --to-mysql BENCH_FIREBIRD_KEYED "$rows" "$work/config-file" "$fdb" \
+    --schema=full
   # The server path's copies start as the file's did, with no target table.
   "$tool" drop-copies "$served_name"
   copy mysql_to_firebird_server --to-firebird bench_mysql_orders "$rows" "$work/config-server" \
