@@ -15,16 +15,15 @@ namespace {
 
 void dropMySqlTables(MariaDb& db) {
   // A copy's target is named as its source.
-  for (const std::string_view t : {kMySqlSource, kFirebirdSource, kMySqlKeyed, kFirebirdKeyed,
-                                   kMySqlLimit, kMySqlLiteral}) {
+  for (const std::string_view t :
+       {kMySqlSource, kFirebirdSource, kMySqlKeyed, kFirebirdKeyed, kMySqlLimit, kMySqlLiteral}) {
     db.execute("DROP TABLE IF EXISTS `" + std::string(t) + "`");
   }
 }
 
 void dropFirebirdTables(FirebirdDb& db) {
-  for (const std::string_view t :
-       {kFirebirdSource, kMySqlSource, kFirebirdKeyed, kMySqlKeyed, kFirebirdLimit,
-        kFirebirdLiteral}) {
+  for (const std::string_view t : {kFirebirdSource, kMySqlSource, kFirebirdKeyed, kMySqlKeyed,
+                                   kFirebirdLimit, kFirebirdLiteral}) {
     if (db.hasTable(t)) {
       db.execute("DROP TABLE \"" + std::string(t) + "\"");
     }
