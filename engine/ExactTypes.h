@@ -24,7 +24,9 @@ struct ExactType {
 
 // One row of an exact translation table: the source kinds it takes, the
 // type it chooses (nothing where the source column's values would not all
-// fit), and how the README's second mapping table names both.
+// fit, or where the column is one of the kind's another row takes), and how
+// the README's second mapping table names both. A column gets the type of
+// the first row that takes its kind and chooses one.
 struct ExactTypeRule {
   std::vector<ColumnKind> kinds;
   std::optional<ExactType> (*choose)(const Column& source);
