@@ -578,12 +578,17 @@ class Translator {
         leave(what, "its table is not copied in the same run");
         continue;
       }
-      if (!toFirebird_ && (from.onDelete == ReferentialAction::SetDefault ||
-                           from.onUpdate == ReferentialAction::SetDefault)) {
-        leave(what, "InnoDB takes no SET DEFAULT rule");
-        continue;
-      }
       ForeignKey k = from;
+      // InnoDB takes SET DEFAULT and ignores it, refusing the change as
+      // RESTRICT does: said so here, and the key keeps its rows right.
+      for (ReferentialAction* rule : {&k.onDelete, &k.onUpdate}) {
+        if (!toFirebird_ && *rule == ReferentialAction::SetDefault) {
+          leave(std::string("the rule ON ") + (rule == &k.onDelete ? "DELETE" : "UPDATE") +
+                    " SET DEFAULT of " + what,
+                "InnoDB refuses the change instead, as RESTRICT does");
+          *rule = ReferentialAction::Restrict;
+        }
+      }
       k.index.reset();  // each target keeps the index a key needs by itself
       k.referencedSchema.clear();
       if (!from.nameChosenByDatabase) {

@@ -625,15 +625,19 @@ TEST(SchemaTranslation, ForeignKeysComeAlongOnlyToTablesOfTheRun) {
   EXPECT_NE(t.leftOff[1].find("the foreign key fk_other_db to PARENT left off"), std::string::npos)
       << t.leftOff[1];
 
-  // InnoDB refuses SET DEFAULT.
+  // InnoDB takes SET DEFAULT but refuses the change instead, as RESTRICT
+  // does: the key comes along under that rule, with a line.
   context.toFirebird = false;
   TableDefinition firebird = source;
   firebird.indexes.clear();
   t = translate(firebird, context);
-  ASSERT_EQ(t.definition.foreignKeys.size(), 1u);
-  EXPECT_EQ(t.definition.foreignKeys[0].name, "fk_in_run");
+  ASSERT_EQ(t.definition.foreignKeys.size(), 2u);
+  EXPECT_EQ(t.definition.foreignKeys[1].name, "fk_default");
+  EXPECT_EQ(t.definition.foreignKeys[1].onDelete, ReferentialAction::Restrict);
+  EXPECT_EQ(t.definition.foreignKeys[1].onUpdate, ReferentialAction::NoAction);
   ASSERT_EQ(t.leftOff.size(), 3u) << lines(t.leftOff);
-  EXPECT_NE(t.leftOff[2].find("fk_default to PARENT left off: InnoDB takes no SET DEFAULT"),
+  EXPECT_NE(t.leftOff[2].find("the rule ON DELETE SET DEFAULT of the foreign key fk_default to "
+                              "PARENT left off"),
             std::string::npos)
       << t.leftOff[2];
 }
