@@ -311,10 +311,12 @@ class Translator {
     for (size_t i = 0; i < chosen.size(); ++i) {
       const Column& from = s_.columns[i];
       Column to;
-      to.name = from.name;
+      to.name = name(from.name, "the column", columnNames_);
+      columnName_[from.name] = to.name;
       to.type = chosen[i].type;
       to.comment = from.comment;
       out_.columns.push_back(chosen[i].column);
+      out_.columns.back().name = to.name;
       if (from.computed) {
         leave("the expression of the computed column " + from.name + " (" +
                   from.computed->expression + ")",
@@ -382,6 +384,7 @@ class Translator {
         leave(what, "it indexes an expression in the source's SQL");
         return std::nullopt;
       }
+      p.column = columnName(p.column);
       anyDown = anyDown || p.descending;
       allDown = allDown && p.descending;
       if (toFirebird_) {
@@ -470,6 +473,12 @@ class Translator {
     return out;
   }
 
+  // A column of the source table by its name on the target.
+  std::string columnName(const std::string& source) const {
+    const auto given = columnName_.find(source);
+    return given == columnName_.end() ? source : given->second;
+  }
+
   // A name for the target: kept when it fits and is free there.
   std::string name(const std::string& wanted, const std::string& what, NameBook& book) {
     const std::string given = book.Give(wanted);
@@ -551,9 +560,26 @@ class Translator {
     return false;
   }
 
-  bool keptForeignKey(const ForeignKey& k) const {
+  bool inRun(const ForeignKey& k) const {
     return k.referencedSchema.empty() && c_.runTables.count(k.referencedTable) > 0;
   }
+
+  // A column of another table the key refers to whose name the target does
+  // not take as it is, and which that table's copy therefore names
+  // otherwise; empty when there is none.
+  std::string renamedReference(const ForeignKey& k) const {
+    if (k.referencedTable == s_.name) {
+      return {};
+    }
+    for (const std::string& c : k.referencedColumns) {
+      if (!NameBook(toFirebird_).Fits(c)) {
+        return c;
+      }
+    }
+    return {};
+  }
+
+  bool keptForeignKey(const ForeignKey& k) const { return inRun(k) && renamedReference(k).empty(); }
 
   void indexes() {
     for (const Index& from : s_.indexes) {
@@ -574,8 +600,12 @@ class Translator {
   void foreignKeys() {
     for (const ForeignKey& from : s_.foreignKeys) {
       const std::string what = "the foreign key " + from.name + " to " + from.referencedTable;
-      if (!keptForeignKey(from)) {
+      if (!inRun(from)) {
         leave(what, "its table is not copied in the same run");
+        continue;
+      }
+      if (const std::string c = renamedReference(from); !c.empty()) {
+        leave(what, "the column " + c + " it refers to is named otherwise on the target");
         continue;
       }
       ForeignKey k = from;
@@ -587,6 +617,14 @@ class Translator {
                     " SET DEFAULT of " + what,
                 "InnoDB refuses the change instead, as RESTRICT does");
           *rule = ReferentialAction::Restrict;
+        }
+      }
+      for (std::string& c : k.columns) {
+        c = columnName(c);
+      }
+      if (from.referencedTable == s_.name) {
+        for (std::string& c : k.referencedColumns) {
+          c = columnName(c);
         }
       }
       k.index.reset();  // each target keeps the index a key needs by itself
@@ -631,6 +669,9 @@ class Translator {
   const bool toFirebird_;
   TranslatedTable out_;
   NameBook tableNames_{false};
+  // The table's columns, as the target compares their names.
+  NameBook columnNames_{c_.toFirebird};
+  std::map<std::string, std::string> columnName_;
   NameBook ownNames_{c_.toFirebird};
 };
 
@@ -648,11 +689,12 @@ bool NameBook::Taken(const std::string& name) const {
   return taken_.count(key(name)) > 0;
 }
 
+bool NameBook::Fits(const std::string& name) const {
+  return firebird_ ? name.size() <= kFirebirdNameBytes : utf8Chars(name) <= kMySqlNameChars;
+}
+
 std::string NameBook::Give(const std::string& wanted) {
-  auto fits = [&](const std::string& n) {
-    return firebird_ ? n.size() <= kFirebirdNameBytes : utf8Chars(n) <= kMySqlNameChars;
-  };
-  if (fits(wanted) && !Taken(wanted)) {
+  if (Fits(wanted) && !Taken(wanted)) {
     Take(wanted);
     return wanted;
   }

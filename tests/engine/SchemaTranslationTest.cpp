@@ -589,6 +589,58 @@ TEST(SchemaTranslation, IndexNamesAreUniqueWhereTheTargetWantsThem) {
   }
 }
 
+// A column name the target does not take (longer than Firebird's 31 bytes,
+// or the same as another's but for letter case on MySQL) is cut and
+// numbered, and the keys, indexes and foreign keys of the table follow it.
+TEST(SchemaTranslation, ColumnNamesTheTargetRefusesAreReplacedWhereverTheTableUsesThem) {
+  {
+    const std::string longName = "quantity_delivered_to_the_warehouse";  // 35 bytes
+    const std::string cut = "quantity_delivered_to_the_war_2";
+    const TableDefinition source{
+        .name = "T",
+        .columns = {{.name = "id", .type = kInteger}, {.name = longName, .type = kInteger}},
+        .primaryKey = Key{.name = "PRIMARY", .index = over({"id", longName}, true, "PRIMARY")},
+        .indexes = {over({longName, "id"}, false, "ix_q")},
+        .foreignKeys = {ForeignKey{.name = "fk_self",
+                                   .columns = {longName},
+                                   .referencedTable = "T",
+                                   .referencedColumns = {longName}},
+                        ForeignKey{.name = "fk_other",
+                                   .columns = {"id"},
+                                   .referencedTable = "U",
+                                   .referencedColumns = {longName}}}};
+    TranslationContext context;
+    context.runTables = {"T", "U"};
+    const TranslatedTable t = translate(source, context);
+    EXPECT_EQ(t.definition.columns.at(1).name, cut);
+    EXPECT_EQ(t.columns.at(1).name, cut);
+    ASSERT_TRUE(t.definition.primaryKey);
+    EXPECT_EQ(t.definition.primaryKey->index.parts.at(1).column, cut);
+    EXPECT_EQ(t.definition.indexes.at(0).parts.at(0).column, cut);
+    ASSERT_EQ(t.definition.foreignKeys.size(), 1u);
+    EXPECT_EQ(t.definition.foreignKeys[0].columns, std::vector<std::string>{cut});
+    EXPECT_EQ(t.definition.foreignKeys[0].referencedColumns, std::vector<std::string>{cut});
+    ASSERT_EQ(t.leftOff.size(), 1u) << lines(t.leftOff);
+    EXPECT_NE(t.leftOff[0].find("fk_other to U left off"), std::string::npos) << t.leftOff[0];
+    EXPECT_NE(lines(t.renamed).find("the column " + longName + " is named " + cut),
+              std::string::npos)
+        << lines(t.renamed);
+    // The table the writer makes uses the new name throughout.
+    const TableStatements s = FirebirdTableStatements(t.definition);
+    EXPECT_NE(s.createTable.find("\"" + cut + "\" INTEGER"), std::string::npos) << s.createTable;
+  }
+  {
+    const TableDefinition source{
+        .name = "T",
+        .columns = {{.name = "code", .type = kInteger}, {.name = "CODE", .type = kInteger}},
+        .indexes = {over({"CODE"}, false, "IX_CODE")}};
+    const TranslatedTable t = translate(source, false);
+    EXPECT_EQ(t.definition.columns.at(0).name, "code");
+    EXPECT_EQ(t.definition.columns.at(1).name, "CODE_2");
+    EXPECT_EQ(t.definition.indexes.at(0).parts.at(0).column, "CODE_2");
+  }
+}
+
 TEST(SchemaTranslation, ForeignKeysComeAlongOnlyToTablesOfTheRun) {
   auto key = [](const char* name, const char* table, const char* schema = "",
                 ReferentialAction onDelete = ReferentialAction::Cascade) {
