@@ -46,8 +46,10 @@ std::string ExactMappingTable(const std::vector<ExactTypeRule>& rules, std::stri
 // `planned` are the columns-only copy's columns for the same source columns
 // (Dialect::PlanColumns). A column no exact rule takes keeps its planned
 // column, whose type is then read back into a ColumnType. For MySQL a row
-// whose exact VARCHARs would not fit its 65,535 bytes gives its widest ones
-// their planned type back. `toFirebird` names the target.
+// whose exact strings (text or bytes) would not fit its 65,535 bytes gives
+// its widest ones their planned type back; for Firebird exact text stays in
+// the row only where the plan kept a string there. `toFirebird` names the
+// target.
 struct ChosenColumn {
   ColumnType type;
   TargetColumn column;  // what the row pump writes
