@@ -27,10 +27,6 @@ std::string upper(std::string s) {
   return s;
 }
 
-bool endsWith(const std::string& s, std::string_view end) {
-  return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
 // Text in a character set of characters (not Firebird's bytes or NONE,
 // whose values need not be characters at all).
 bool isCharacters(const ColumnType& t) {
@@ -87,6 +83,14 @@ std::optional<ExactType> firebirdDate(const Column&) {
 
 // Firebird into MySQL.
 
+// MySQL's limits for bytes kept in the row.
+constexpr long long kMySqlMaxBinary = 255;       // bytes of a BINARY
+constexpr long long kMySqlMaxVarBinary = 65532;  // bytes of a VARBINARY
+
+bool isOctets(const ColumnType& t) {
+  return upper(t.characterSet) == "OCTETS";
+}
+
 std::optional<ExactType> mysqlText(const Column& c) {
   if (!isCharacters(c.type) || c.type.lengthChars < 1 || !c.type.dimensions.empty()) {
     return std::nullopt;
@@ -99,6 +103,43 @@ std::optional<ExactType> mysqlText(const Column& c) {
               ValueForm::Text};
   e.type.characterSet = "utf8mb4";
   e.type.collation = MySqlCollationFor(c.type);
+  return e;
+}
+
+// Firebird's bytes: BINARY(n) holds a CHAR(n)'s bytes as they are, padding
+// and all; a longer one, or a VARCHAR, becomes a VARBINARY of as many bytes.
+std::optional<ExactType> mysqlBytes(const Column& c) {
+  const long long n = c.type.lengthBytes > 0 ? c.type.lengthBytes : c.type.lengthChars;
+  if (!isOctets(c.type) || n < 1 || n > kMySqlMaxVarBinary || !c.type.dimensions.empty()) {
+    return std::nullopt;
+  }
+  ExactType e{{}, ValueForm::Binary};
+  e.type.kind = c.type.kind == ColumnKind::Char && n <= kMySqlMaxBinary ? ColumnKind::Binary
+                                                                        : ColumnKind::VarBinary;
+  e.type.lengthChars = e.type.lengthBytes = n;
+  return e;
+}
+
+// Firebird keeps NUMERIC(p,s) and DECIMAL(p,s) in a SMALLINT, INTEGER or
+// BIGINT by p and takes any value the integer holds, more digits than p
+// included (a NUMERIC(4,2) takes 327.67): MySQL's DECIMAL gets the digits of
+// that integer.
+int firebirdStoredDigits(const ColumnType& t) {
+  if (t.precision <= 4 && t.kind == ColumnKind::Numeric) {
+    return 5;  // SMALLINT: 32767
+  }
+  return t.precision <= 9 ? 10 : 19;  // INTEGER: 2147483647; BIGINT: 9223372036854775807
+}
+
+std::optional<ExactType> mysqlDecimal(const Column& c) {
+  if (c.type.precision < 1 || c.type.precision > kFirebirdMaxPrecision || c.type.scale < 0 ||
+      !c.type.dimensions.empty()) {
+    return std::nullopt;
+  }
+  ExactType e{{}, ValueForm::Exact};
+  e.type.kind = ColumnKind::Decimal;
+  e.type.precision = firebirdStoredDigits(c.type);
+  e.type.scale = c.type.scale;
   return e;
 }
 
@@ -115,6 +156,14 @@ std::optional<ExactType> mysqlTime(const Column&) {
   return e;
 }
 
+// Firebird keeps a timestamp to the ten-thousandth of a second.
+std::optional<ExactType> mysqlDateTime(const Column&) {
+  ExactType e{{}, ValueForm::Timestamp};
+  e.type.kind = ColumnKind::DateTime;
+  e.type.scale = kTimeDigits;
+  return e;
+}
+
 // MySQL's BOOLEAN is a TINYINT(1), which takes 1 and 0.
 std::optional<ExactType> mysqlBoolean(const Column&) {
   ExactType e{{}, ValueForm::Integer};
@@ -127,11 +176,12 @@ const std::vector<ExactTypeRule> kToFirebird = {
     {{ColumnKind::Char},
      fixedText,
      "CHAR(n)",
-     "CHAR(n) CHARACTER SET UTF8, in a collation that compares alike"},
+     "CHAR(n) CHARACTER SET UTF8 where the row has room, in a collation that compares alike"},
     {{ColumnKind::VarChar},
      varyingText,
      "VARCHAR(n)",
-     "VARCHAR(n) CHARACTER SET UTF8, in a collation that compares alike"},
+     "VARCHAR(n) CHARACTER SET UTF8 (n at most 8,191) where the row has room, in a collation "
+     "that compares alike"},
     {{ColumnKind::Decimal, ColumnKind::Numeric},
      firebirdDecimal,
      "DECIMAL(p,s), p at most 18",
@@ -143,10 +193,20 @@ const std::vector<ExactTypeRule> kToMySql = {
     {{ColumnKind::Char, ColumnKind::VarChar},
      mysqlText,
      "CHAR(n), VARCHAR(n) of characters",
-     "CHAR(n) (n at most 255), VARCHAR(n) CHARACTER SET utf8mb4, in a collation that compares "
-     "alike"},
+     "CHAR(n) (n at most 255), VARCHAR(n) (n at most 16,383) CHARACTER SET utf8mb4 where the "
+     "row has room, in a collation that compares alike"},
+    {{ColumnKind::Char, ColumnKind::VarChar},
+     mysqlBytes,
+     "CHAR(n), VARCHAR(n) CHARACTER SET OCTETS",
+     "BINARY(n) (n at most 255), VARBINARY(n)"},
+    {{ColumnKind::Numeric, ColumnKind::Decimal},
+     mysqlDecimal,
+     "NUMERIC(p,s), DECIMAL(p,s)",
+     "DECIMAL(m,s), m the digits of the integer Firebird keeps it in: 5 for NUMERIC of p up to "
+     "4, 10 for DECIMAL of p up to 4 and for p 5 to 9, 19 for p 10 to 18"},
     {{ColumnKind::Date}, mysqlDate, "DATE", "DATE"},
     {{ColumnKind::Time}, mysqlTime, "TIME", "TIME(4)"},
+    {{ColumnKind::Timestamp}, mysqlDateTime, "TIMESTAMP", "DATETIME(4)"},
     {{ColumnKind::Boolean}, mysqlBoolean, "BOOLEAN", "BOOLEAN (TINYINT(1))"},
 };
 
@@ -156,7 +216,9 @@ std::optional<ExactType> chooseExact(const std::vector<ExactTypeRule>& rules, co
   }
   for (const ExactTypeRule& rule : rules) {
     if (std::find(rule.kinds.begin(), rule.kinds.end(), c.type.kind) != rule.kinds.end()) {
-      return rule.choose(c);
+      if (std::optional<ExactType> e = rule.choose(c)) {
+        return e;
+      }
     }
   }
   return std::nullopt;
@@ -231,25 +293,47 @@ std::string ExactMappingTable(const std::vector<ExactTypeRule>& rules, std::stri
   for (const ExactTypeRule& rule : rules) {
     table += "| " + std::string(rule.sourceTypes) + " | " + std::string(rule.targetTypes) + " |\n";
   }
-  return table + "| anything else, or a value the type above cannot hold | as without the full " +
-         "schema |\n";
+  return table +
+         "| anything else, or a column whose values (or row) the type above cannot hold | as "
+         "without the full schema |\n";
 }
 
 std::string FirebirdCollationFor(const ColumnType& mysqlType) {
+  // The words after the character set's: utf8mb4_uca1400_as_ci is
+  // uca1400, as, ci.
   const std::string c = lower(mysqlType.collation);
-  if (c.empty() || endsWith(c, "_bin") || c == "binary") {
-    return "";  // UTF8's own collation compares the characters' codes
+  std::vector<std::string> words;
+  for (size_t at = c.find('_'); at != std::string::npos;) {
+    const size_t next = c.find('_', at + 1);
+    words.push_back(
+        c.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+    at = next;
   }
-  if (c.find("_as_cs") != std::string::npos || endsWith(c, "_cs")) {
-    return "UNICODE";
+  // Firebird's UNICODE collations are the Unicode collation algorithm's
+  // root order, as are MySQL's unicode, unicode_520, uca1400 and 0900 ones
+  // that name no language.
+  bool root =
+      !words.empty() && (words[0] == "unicode" || words[0] == "uca1400" || words[0] == "0900");
+  bool ci = false, ai = false, as = false;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    ci = ci || w == "ci";
+    ai = ai || w == "ai";
+    as = as || w == "as";
+    root = root && (w == "520" || w == "nopad" || w == "ci" || w == "cs" || w == "ai" || w == "as");
   }
-  if (c.find("_as_ci") != std::string::npos) {
-    return "UNICODE_CI";
+  if (!root) {
+    // The binary one, UTF8's own, compares the characters' codes. It also
+    // stands in for every collation Firebird has no match for (the
+    // general_ci ones take ß for s, UNICODE_CI_AI takes it for ss): it keeps
+    // every pair of values apart that any collation keeps apart.
+    return "";
   }
-  if (endsWith(c, "_ci")) {
-    return "UNICODE_CI_AI";  // MySQL's _ci collations ignore accents as well as case
+  if (!ci) {
+    return "UNICODE";  // case counts; accents count there even where MySQL's did not
   }
-  return "";
+  // A _ci without _as (unicode_ci, 0900_ai_ci) ignores accents too.
+  return as && !ai ? "UNICODE_CI" : "UNICODE_CI_AI";
 }
 
 std::string MySqlCollationFor(const ColumnType& firebirdType) {
@@ -358,7 +442,8 @@ std::vector<ChosenColumn> ChooseColumnTypes(const std::vector<Column>& source,
     }
   }
   if (!toFirebird) {
-    // The widest text goes back to its planned type until the row fits.
+    // The widest text or bytes go back to their planned type until the row
+    // fits.
     auto total = [&] {
       long long bytes = 0;
       for (const ChosenColumn& c : chosen) {
@@ -369,8 +454,10 @@ std::vector<ChosenColumn> ChooseColumnTypes(const std::vector<Column>& source,
     while (total() > kMySqlMaxRecordBytes) {
       auto widest = chosen.end();
       for (auto it = chosen.begin(); it != chosen.end(); ++it) {
-        if (it->exact && it->column.form == ValueForm::Text &&
-            (widest == chosen.end() || it->type.lengthChars > widest->type.lengthChars)) {
+        const bool inRow =
+            it->column.form == ValueForm::Text || it->column.form == ValueForm::Binary;
+        if (it->exact && inRow &&
+            (widest == chosen.end() || mysqlRowBytes(it->type) > mysqlRowBytes(widest->type))) {
           widest = it;
         }
       }

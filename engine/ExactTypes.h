@@ -24,7 +24,9 @@ struct ExactType {
 
 // One row of an exact translation table: the source kinds it takes, the
 // type it chooses (nothing where the source column's values would not all
-// fit), and how the README's second mapping table names both.
+// fit, or where the column is one of the kind's another row takes), and how
+// the README's second mapping table names both. A column gets the type of
+// the first row that takes its kind and chooses one.
 struct ExactTypeRule {
   std::vector<ColumnKind> kinds;
   std::optional<ExactType> (*choose)(const Column& source);
@@ -44,8 +46,10 @@ std::string ExactMappingTable(const std::vector<ExactTypeRule>& rules, std::stri
 // `planned` are the columns-only copy's columns for the same source columns
 // (Dialect::PlanColumns). A column no exact rule takes keeps its planned
 // column, whose type is then read back into a ColumnType. For MySQL a row
-// whose exact VARCHARs would not fit its 65,535 bytes gives its widest ones
-// their planned type back. `toFirebird` names the target.
+// whose exact strings (text or bytes) would not fit its 65,535 bytes gives
+// its widest ones their planned type back; for Firebird exact text stays in
+// the row only where the plan kept a string there. `toFirebird` names the
+// target.
 struct ChosenColumn {
   ColumnType type;
   TargetColumn column;  // what the row pump writes

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
+#include <utility>
 
 #include "engine/ExactTypes.h"
 #include "engine/Quoting.h"
@@ -57,7 +59,8 @@ bool isIntegerKind(ColumnKind k) {
          k == ColumnKind::TinyInt || k == ColumnKind::MediumInt;
 }
 
-// Bytes one part takes in a key.
+// Bytes one column takes in a Firebird index key, before a key of several
+// parts is cut into words.
 long long firebirdPartBytes(const ColumnType& t, bool& indexable) {
   switch (t.kind) {
     case ColumnKind::Char:
@@ -66,8 +69,8 @@ long long firebirdPartBytes(const ColumnType& t, bool& indexable) {
       if (set == "octets" || set == "none") {
         return t.lengthChars;
       }
-      // The UNICODE collations keep a sort key of up to six bytes a
-      // character; UTF8's own its four bytes.
+      // The UNICODE collations keep a sort key of six bytes a character;
+      // UTF8's own its four bytes.
       const std::string c = lower(t.collation);
       return t.lengthChars * (c.rfind("unicode", 0) == 0 ? 6 : 4);
     }
@@ -79,19 +82,27 @@ long long firebirdPartBytes(const ColumnType& t, bool& indexable) {
     case ColumnKind::Date:
     case ColumnKind::Time:
       return 4;
+    case ColumnKind::BigInt:
+      return 10;  // a 64-bit number's key: a double and a scale
+    case ColumnKind::Numeric:
+    case ColumnKind::Decimal:
+      return t.precision > 9 ? 10 : 8;  // kept in a BIGINT above 9 digits
     default:
-      return 8;  // numbers are keyed as doubles; a timestamp is two words
+      return 8;  // other numbers are keyed as doubles; a timestamp is two words
   }
 }
 
+// Bytes one column (or its first `prefix` characters) takes in an InnoDB
+// index key.
 long long mysqlPartBytes(const ColumnType& t, int prefix, bool& indexable) {
+  const int fraction = (t.scale + 1) / 2;
   switch (t.kind) {
     case ColumnKind::Char:
     case ColumnKind::VarChar:
-      return (prefix > 0 ? prefix : t.lengthChars) * 4;
+      return (prefix > 0 ? std::min<long long>(prefix, t.lengthChars) : t.lengthChars) * 4;
     case ColumnKind::Binary:
     case ColumnKind::VarBinary:
-      return prefix > 0 ? prefix : t.lengthBytes;
+      return prefix > 0 ? std::min<long long>(prefix, t.lengthBytes) : t.lengthBytes;
     case ColumnKind::TinyText:
     case ColumnKind::Text:
     case ColumnKind::MediumText:
@@ -104,12 +115,34 @@ long long mysqlPartBytes(const ColumnType& t, int prefix, bool& indexable) {
         indexable = false;  // only a prefix of these is indexed
       }
       return prefix * 4;
+    case ColumnKind::TinyInt:
+    case ColumnKind::Year:
+      return 1;
+    case ColumnKind::SmallInt:
+      return 2;
+    case ColumnKind::MediumInt:
+    case ColumnKind::Date:
+      return 3;
+    case ColumnKind::Integer:
+    case ColumnKind::Float:
+      return 4;
+    case ColumnKind::Time:
+      return 3 + fraction;
+    case ColumnKind::Timestamp:
+      return 4 + fraction;
+    case ColumnKind::DateTime:
+      return 5 + fraction;
     case ColumnKind::Decimal:
     case ColumnKind::Numeric:
       return t.precision / 2 + 1;
     default:
       return 8;
   }
+}
+
+bool isMySqlText(ColumnKind k) {
+  return k == ColumnKind::Char || k == ColumnKind::VarChar || k == ColumnKind::TinyText ||
+         k == ColumnKind::Text || k == ColumnKind::MediumText || k == ColumnKind::LongText;
 }
 
 std::string partNames(const Index& x) {
@@ -126,26 +159,90 @@ struct DefaultChoice {
   std::string whyNot;
 };
 
+// The current date, time or timestamp in MySQL's words, as a column of
+// `target`'s type takes it: a DATE the date, a TIME the time of day to the
+// ten-thousandth Firebird keeps, a DATETIME the moment to its own digits.
+ColumnDefault mysqlNow(DefaultKind kind, const ColumnType& target) {
+  if (target.kind == ColumnKind::Date || kind == DefaultKind::CurrentDate) {
+    return {DefaultKind::Expression, "curdate()"};
+  }
+  if (target.kind == ColumnKind::Time || kind == DefaultKind::CurrentTime) {
+    return {DefaultKind::Expression, "curtime(4)"};
+  }
+  const int digits = target.kind == ColumnKind::DateTime || target.kind == ColumnKind::Timestamp
+                         ? target.scale
+                         : 4;
+  return {DefaultKind::CurrentTimestamp, "current_timestamp(" + std::to_string(digits) + ")"};
+}
+
+bool isNumberKind(ColumnKind k) {
+  return isIntegerKind(k) || k == ColumnKind::Numeric || k == ColumnKind::Decimal ||
+         k == ColumnKind::Float || k == ColumnKind::Double;
+}
+
+// A date with a zero year, month or day, which MySQL may keep and Firebird
+// has no date for: '0000-00-00', '2024-00-00 00:00:00'.
+bool isZeroDate(const std::string& s) {
+  auto digitsAt = [&](size_t at, size_t n) {
+    return at + n <= s.size() &&
+           std::all_of(s.begin() + static_cast<long>(at), s.begin() + static_cast<long>(at + n),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digitsAt(0, 4) || s.size() < 10 || s[4] != '-' || !digitsAt(5, 2) || s[7] != '-' ||
+      !digitsAt(8, 2) || (s.size() > 10 && s[10] != ' ' && s[10] != 'T')) {
+    return false;
+  }
+  return s.compare(0, 4, "0000") == 0 || s.compare(5, 2, "00") == 0 || s.compare(8, 2, "00") == 0;
+}
+
 // A literal both databases read alike: a number, a string, a date or time
 // literal, hexadecimal bytes; a character set introducer is dropped, the
 // column's own set being the one that counts.
 DefaultChoice literalDefault(const ColumnDefault& d, const ColumnType& target, bool toFirebird,
                              SqlSyntax syntax) {
   const std::vector<SqlToken> t = SqlTokens(d.text, syntax);
+  const SqlToken* string = nullptr;
+  if (!t.empty() && t.back().kind == SqlToken::Kind::String) {
+    string = &t.back();
+  }
+  if (toFirebird && string != nullptr && isZeroDate(string->text)) {
+    return {std::nullopt, "Firebird has no zero date"};
+  }
   if (t.size() == 2 && t[0].kind == SqlToken::Kind::Word && t[0].text[0] == '_' &&
       t[1].kind == SqlToken::Kind::String) {
     return {ColumnDefault{DefaultKind::Literal, QuotedText(t[1].text)}, {}};
   }
   const bool word = t.size() == 1 && t[0].kind == SqlToken::Kind::Word;
   if (word && toFirebird && target.kind != ColumnKind::Boolean) {
-    return {std::nullopt, "Firebird takes TRUE and FALSE only into a BOOLEAN"};
+    // MySQL's TRUE and FALSE are the numbers 1 and 0.
+    if (isNumberKind(target.kind)) {
+      return {ColumnDefault{DefaultKind::Literal, IsWord(t[0], "TRUE") ? "1" : "0"}, {}};
+    }
+    return {std::nullopt, "Firebird takes TRUE and FALSE only into a BOOLEAN or a number"};
   }
   if (t.size() == 2 && t[0].kind == SqlToken::Kind::Word &&
       (IsWord(t[0], "B") || IsWord(t[0], "N"))) {
     return {std::nullopt, "the other database has no such literal"};
   }
-  if (toFirebird && d.text.find("'0000-00-00") != std::string::npos) {
-    return {std::nullopt, "Firebird has no zero date"};
+  // Firebird reads 'NOW', 'TODAY', 'TOMORROW' and 'YESTERDAY' into a date
+  // or time when a row is stored: the moment of the insert, not a literal.
+  const bool moment = target.kind == ColumnKind::Date || target.kind == ColumnKind::Time ||
+                      target.kind == ColumnKind::DateTime || target.kind == ColumnKind::Timestamp;
+  if (!toFirebird && moment && t.size() == 1 && string != nullptr) {
+    std::string said = string->text;
+    std::transform(said.begin(), said.end(), said.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    said.erase(0, said.find_first_not_of(' '));
+    said.erase(said.find_last_not_of(' ') + 1);
+    if (said == "NOW") {
+      return {mysqlNow(DefaultKind::CurrentTimestamp, target), {}};
+    }
+    if (said == "TODAY" && target.kind == ColumnKind::Date) {
+      return {mysqlNow(DefaultKind::CurrentDate, target), {}};
+    }
+    if (said == "TODAY" || said == "TOMORROW" || said == "YESTERDAY") {
+      return {std::nullopt, "Firebird reads it as a date when a row is stored"};
+    }
   }
   return {d, {}};
 }
@@ -159,15 +256,15 @@ DefaultChoice translateDefault(const ColumnDefault& d, const ColumnType& target,
       return literalDefault(d, target, toFirebird, syntax);
     case DefaultKind::CurrentDate:
       return {toFirebird ? ColumnDefault{DefaultKind::CurrentDate, "CURRENT_DATE"}
-                         : ColumnDefault{DefaultKind::Expression, "curdate()"},
+                         : mysqlNow(d.kind, target),
               {}};
     case DefaultKind::CurrentTime:
       return {toFirebird ? ColumnDefault{DefaultKind::CurrentTime, "CURRENT_TIME"}
-                         : ColumnDefault{DefaultKind::Expression, "curtime(4)"},
+                         : mysqlNow(d.kind, target),
               {}};
     case DefaultKind::CurrentTimestamp:
       return {toFirebird ? ColumnDefault{DefaultKind::CurrentTimestamp, "CURRENT_TIMESTAMP"}
-                         : ColumnDefault{DefaultKind::CurrentTimestamp, "current_timestamp(4)"},
+                         : mysqlNow(d.kind, target),
               {}};
     case DefaultKind::CurrentUser:
       return {toFirebird ? ColumnDefault{DefaultKind::CurrentUser, "CURRENT_USER"}
@@ -214,10 +311,12 @@ class Translator {
     for (size_t i = 0; i < chosen.size(); ++i) {
       const Column& from = s_.columns[i];
       Column to;
-      to.name = from.name;
+      to.name = name(from.name, "the column", columnNames_);
+      columnName_[from.name] = to.name;
       to.type = chosen[i].type;
       to.comment = from.comment;
       out_.columns.push_back(chosen[i].column);
+      out_.columns.back().name = to.name;
       if (from.computed) {
         leave("the expression of the computed column " + from.name + " (" +
                   from.computed->expression + ")",
@@ -261,7 +360,7 @@ class Translator {
     id.increment = 1;
     long long next = from.identity->nextValue.value_or(1);
     const auto high = c_.highest.find(from.name);
-    if (high != c_.highest.end()) {
+    if (high != c_.highest.end() && high->second < std::numeric_limits<long long>::max()) {
       next = std::max(next, high->second + 1);
     }
     id.nextValue = std::max(next, 1LL);
@@ -285,6 +384,7 @@ class Translator {
         leave(what, "it indexes an expression in the source's SQL");
         return std::nullopt;
       }
+      p.column = columnName(p.column);
       anyDown = anyDown || p.descending;
       allDown = allDown && p.descending;
       if (toFirebird_) {
@@ -300,6 +400,12 @@ class Translator {
     }
     const KeySize size =
         TargetKeySize(to, out_.definition.columns, toFirebird_, c_.firebirdPageSize);
+    if (!toFirebird_ && !x.unique && (!size.indexable || size.bytes > size.limit) &&
+        withPrefixes(to, size.limit)) {
+      out_.renamed.push_back(s_.name + ": " + what + " indexes the leading characters of its " +
+                             "text on MySQL: " + prefixNames(to));
+      return to;
+    }
     if (!size.indexable) {
       leave(what, "the target cannot index a column of its type");
       return std::nullopt;
@@ -311,6 +417,66 @@ class Translator {
       return std::nullopt;
     }
     return to;
+  }
+
+  // MySQL indexes the leading characters of text where the whole would not
+  // fit its key: each text part gets an even share of what the other parts
+  // leave, a part shorter than its share its whole length. Only for an index
+  // that is no key: a unique key over prefixes would refuse rows the source
+  // holds. False when no prefix makes the key fit.
+  bool withPrefixes(Index& x, long long limit) const {
+    const std::vector<Column>& columns = out_.definition.columns;
+    std::vector<std::pair<IndexPart*, const Column*>> text;
+    long long left = limit;
+    for (IndexPart& p : x.parts) {
+      const Column* c = findColumn(columns, p.column);
+      if (c == nullptr) {
+        return false;
+      }
+      if (isMySqlText(c->type.kind)) {
+        text.emplace_back(&p, c);
+        continue;
+      }
+      bool indexable = true;
+      left -= mysqlPartBytes(c->type, p.prefixLength, indexable);
+      if (!indexable) {
+        return false;
+      }
+    }
+    const auto whole = [](const Column* c) {
+      return c->type.kind == ColumnKind::Char || c->type.kind == ColumnKind::VarChar
+                 ? c->type.lengthChars
+                 : std::numeric_limits<long long>::max();
+    };
+    std::stable_sort(text.begin(), text.end(), [&](const auto& a, const auto& b) {
+      return whole(a.second) < whole(b.second);
+    });
+    for (size_t i = 0; i < text.size(); ++i) {
+      const long long share = left / 4 / static_cast<long long>(text.size() - i);
+      if (share < 1) {
+        return false;
+      }
+      const long long chars = std::min(whole(text[i].second), share);
+      text[i].first->prefixLength = chars < whole(text[i].second) ? static_cast<int>(chars) : 0;
+      left -= chars * 4;
+    }
+    return !text.empty();
+  }
+
+  static std::string prefixNames(const Index& x) {
+    std::string out;
+    for (const IndexPart& p : x.parts) {
+      if (p.prefixLength > 0) {
+        out += (out.empty() ? "" : ", ") + p.column + "(" + std::to_string(p.prefixLength) + ")";
+      }
+    }
+    return out;
+  }
+
+  // A column of the source table by its name on the target.
+  std::string columnName(const std::string& source) const {
+    const auto given = columnName_.find(source);
+    return given == columnName_.end() ? source : given->second;
   }
 
   // A name for the target: kept when it fits and is free there.
@@ -394,9 +560,26 @@ class Translator {
     return false;
   }
 
-  bool keptForeignKey(const ForeignKey& k) const {
+  bool inRun(const ForeignKey& k) const {
     return k.referencedSchema.empty() && c_.runTables.count(k.referencedTable) > 0;
   }
+
+  // A column of another table the key refers to whose name the target does
+  // not take as it is, and which that table's copy therefore names
+  // otherwise; empty when there is none.
+  std::string renamedReference(const ForeignKey& k) const {
+    if (k.referencedTable == s_.name) {
+      return {};
+    }
+    for (const std::string& c : k.referencedColumns) {
+      if (!NameBook(toFirebird_).Fits(c)) {
+        return c;
+      }
+    }
+    return {};
+  }
+
+  bool keptForeignKey(const ForeignKey& k) const { return inRun(k) && renamedReference(k).empty(); }
 
   void indexes() {
     for (const Index& from : s_.indexes) {
@@ -417,11 +600,33 @@ class Translator {
   void foreignKeys() {
     for (const ForeignKey& from : s_.foreignKeys) {
       const std::string what = "the foreign key " + from.name + " to " + from.referencedTable;
-      if (!keptForeignKey(from)) {
+      if (!inRun(from)) {
         leave(what, "its table is not copied in the same run");
         continue;
       }
+      if (const std::string c = renamedReference(from); !c.empty()) {
+        leave(what, "the column " + c + " it refers to is named otherwise on the target");
+        continue;
+      }
       ForeignKey k = from;
+      // InnoDB takes SET DEFAULT and ignores it, refusing the change as
+      // RESTRICT does: said so here, and the key keeps its rows right.
+      for (ReferentialAction* rule : {&k.onDelete, &k.onUpdate}) {
+        if (!toFirebird_ && *rule == ReferentialAction::SetDefault) {
+          leave(std::string("the rule ON ") + (rule == &k.onDelete ? "DELETE" : "UPDATE") +
+                    " SET DEFAULT of " + what,
+                "InnoDB refuses the change instead, as RESTRICT does");
+          *rule = ReferentialAction::Restrict;
+        }
+      }
+      for (std::string& c : k.columns) {
+        c = columnName(c);
+      }
+      if (from.referencedTable == s_.name) {
+        for (std::string& c : k.referencedColumns) {
+          c = columnName(c);
+        }
+      }
       k.index.reset();  // each target keeps the index a key needs by itself
       k.referencedSchema.clear();
       if (!from.nameChosenByDatabase) {
@@ -464,6 +669,9 @@ class Translator {
   const bool toFirebird_;
   TranslatedTable out_;
   NameBook tableNames_{false};
+  // The table's columns, as the target compares their names.
+  NameBook columnNames_{c_.toFirebird};
+  std::map<std::string, std::string> columnName_;
   NameBook ownNames_{c_.toFirebird};
 };
 
@@ -481,11 +689,12 @@ bool NameBook::Taken(const std::string& name) const {
   return taken_.count(key(name)) > 0;
 }
 
+bool NameBook::Fits(const std::string& name) const {
+  return firebird_ ? name.size() <= kFirebirdNameBytes : utf8Chars(name) <= kMySqlNameChars;
+}
+
 std::string NameBook::Give(const std::string& wanted) {
-  auto fits = [&](const std::string& n) {
-    return firebird_ ? n.size() <= kFirebirdNameBytes : utf8Chars(n) <= kMySqlNameChars;
-  };
-  if (fits(wanted) && !Taken(wanted)) {
+  if (Fits(wanted) && !Taken(wanted)) {
     Take(wanted);
     return wanted;
   }
@@ -505,7 +714,11 @@ std::string NameBook::Give(const std::string& wanted) {
 KeySize TargetKeySize(const Index& index, const std::vector<Column>& columns, bool firebird,
                       int firebirdPageSize) {
   KeySize size;
-  size.limit = firebird ? firebirdPageSize / 4 - 9 : kInnoDbKeyBytes;
+  const bool compound = index.parts.size() > 1;
+  // Firebird rounds a key up to eight bytes and wants it below a quarter of
+  // the page: a key of one part also carries a byte that orders NULL first
+  // (or, descending, one that marks the direction).
+  size.limit = firebird ? firebirdPageSize / 4 - 8 - (compound ? 0 : 1) : kInnoDbKeyBytes;
   for (const IndexPart& p : index.parts) {
     const Column* c = findColumn(columns, p.column);
     if (c == nullptr) {
@@ -514,10 +727,10 @@ KeySize TargetKeySize(const Index& index, const std::vector<Column>& columns, bo
     }
     long long bytes = firebird ? firebirdPartBytes(c->type, size.indexable)
                                : mysqlPartBytes(c->type, p.prefixLength, size.indexable);
-    // A key of several parts keeps each in words of four bytes, a fifth
-    // byte for each word.
-    if (firebird && index.parts.size() > 1) {
-      bytes = (bytes + 3) / 4 * 5;
+    // A key of several parts keeps each (after the direction byte of a
+    // descending one) in words of four bytes, a fifth byte for each word.
+    if (firebird && compound) {
+      bytes = (bytes + (p.descending ? 1 : 0) + 3) / 4 * 5;
     }
     size.bytes += bytes;
   }

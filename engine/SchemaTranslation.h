@@ -23,6 +23,8 @@ class NameBook {
 
   void Take(const std::string& name);
   bool Taken(const std::string& name) const;
+  // The target takes `name` as it is.
+  bool Fits(const std::string& name) const;
   // `wanted` when it fits and is free, else a name made from it that does;
   // either way taken from then on.
   std::string Give(const std::string& wanted);

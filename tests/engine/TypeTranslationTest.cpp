@@ -10,6 +10,7 @@
 #include "ado/FieldInfo.h"
 #include "engine/AdoTypeName.h"
 #include "engine/Dialect.h"
+#include "engine/ExactTypes.h"
 #include "engine/TypeRules.h"
 
 namespace {
@@ -213,7 +214,10 @@ TEST(TypeTranslation, TheReadmeShowsTheRulesMappingTables) {
   const std::string text = readme.readAll().toStdString();
   for (const std::string& table :
        {engine::MappingTable(engine::FirebirdTarget().TypeRules(), "MySQL", "Firebird"),
-        engine::MappingTable(engine::MySqlTarget().TypeRules(), "Firebird", "MySQL")}) {
+        engine::MappingTable(engine::MySqlTarget().TypeRules(), "Firebird", "MySQL"),
+        // The full schema's exact types.
+        engine::ExactMappingTable(engine::ExactRulesToFirebird(), "MySQL", "Firebird, full schema"),
+        engine::ExactMappingTable(engine::ExactRulesToMySql(), "Firebird", "MySQL, full schema")}) {
     EXPECT_NE(text.find("\n\n" + table + "\n"), std::string::npos)
         << "README.md lacks this table, or has it otherwise:\n"
         << table;
