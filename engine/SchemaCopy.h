@@ -28,12 +28,15 @@ SourceSchema ReadSourceSchema(ado::Connection& source, bool sourceIsFirebird,
 
 // What the target database holds that a new table's schema must respect:
 // its page size (Firebird) and the names already taken, every index and
-// constraint name on Firebird, every foreign-key name on MySQL.
+// constraint name on Firebird, every foreign-key name on MySQL. The names of
+// the table `replaced` are left out: the copy drops that table before it
+// makes its own (a dry run has not dropped it yet).
 struct TargetSchemaFacts {
   int firebirdPageSize = 8192;
   std::vector<std::string> names;
 };
-TargetSchemaFacts ReadTargetSchemaFacts(ado::Connection& target, bool targetIsFirebird);
+TargetSchemaFacts ReadTargetSchemaFacts(ado::Connection& target, bool targetIsFirebird,
+                                        const std::string& replaced = {});
 
 // The target's statements for `table`, with its foreign keys apart: those
 // wait for every table of the run.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <iterator>
+#include <string_view>
 
 #include "engine/ExactTypes.h"
 #include "engine/Quoting.h"
@@ -126,6 +129,89 @@ struct DefaultChoice {
   std::string whyNot;
 };
 
+// A date or a date and time as Firebird reads it from a string ('2000-02-01',
+// '01.02.2000', '02/01/2000', '1-FEB-2000', with a time after a blank) in
+// the words MySQL reads, 'yyyy-mm-dd[ hh:mm:ss[.ffff]]'; nothing for a form
+// it would read otherwise or not at all (a two-digit year among them).
+std::optional<std::string> isoDateLiteral(const std::string& text) {
+  static constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  size_t at = 0;
+  auto skipBlanks = [&] {
+    while (at < text.size() && text[at] == ' ') {
+      ++at;
+    }
+  };
+  // A run of digits, or a month's name as its number.
+  auto part = [&](bool& digits, int& width) -> std::optional<int> {
+    const size_t from = at;
+    while (at < text.size() && std::isalnum(static_cast<unsigned char>(text[at]))) {
+      ++at;
+    }
+    const std::string word = text.substr(from, at - from);
+    width = static_cast<int>(word.size());
+    digits = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (digits && word.size() <= 4) {
+      return std::stoi(word);
+    }
+    const std::string name = lower(word);
+    for (size_t m = 0; m < std::size(kMonths); ++m) {
+      if (word.size() >= 3 && name.compare(0, 3, lower(std::string(kMonths[m]))) == 0) {
+        return static_cast<int>(m) + 1;
+      }
+    }
+    return std::nullopt;
+  };
+  skipBlanks();
+  int values[3] = {};
+  bool digits[3] = {};
+  int widths[3] = {};
+  char separator = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (at >= text.size() || std::string_view("-/.").find(text[at]) == std::string_view::npos ||
+          (separator != 0 && text[at] != separator)) {
+        return std::nullopt;
+      }
+      separator = text[at++];
+    }
+    const auto v = part(digits[i], widths[i]);
+    if (!v) {
+      return std::nullopt;
+    }
+    values[i] = *v;
+  }
+  int year = 0, month = 0, day = 0;
+  if (digits[0] && widths[0] == 4 && digits[1] && digits[2]) {
+    year = values[0], month = values[1], day = values[2];
+  } else if (digits[2] && widths[2] == 4 && (separator == '.' || !digits[1])) {
+    day = values[0], month = values[1], year = values[2];  // 01.02.2000, 1-FEB-2000
+  } else if (digits[0] && digits[1] && digits[2] && widths[2] == 4) {
+    month = values[0], day = values[1], year = values[2];  // 02/01/2000, 02-01-2000
+  } else {
+    return std::nullopt;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31) {
+    return std::nullopt;
+  }
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
+  std::string out = date;
+  skipBlanks();
+  if (at < text.size()) {
+    // The time of day, as both read it.
+    const std::string time = text.substr(at);
+    if (time.find_first_not_of("0123456789:.") != std::string::npos ||
+        !std::isdigit(static_cast<unsigned char>(time[0]))) {
+      return std::nullopt;
+    }
+    out += " " + time;
+  }
+  return out;
+}
+
 // A literal both databases read alike: a number, a string, a date or time
 // literal, hexadecimal bytes; a character set introducer is dropped, the
 // column's own set being the one that counts.
@@ -146,6 +232,16 @@ DefaultChoice literalDefault(const ColumnDefault& d, const ColumnType& target, b
   }
   if (toFirebird && d.text.find("'0000-00-00") != std::string::npos) {
     return {std::nullopt, "Firebird has no zero date"};
+  }
+  // Firebird reads a date from a string in more forms than MySQL does.
+  const bool dated = target.kind == ColumnKind::Date || target.kind == ColumnKind::DateTime ||
+                     target.kind == ColumnKind::Timestamp;
+  if (!toFirebird && dated && t.size() == 1 && t[0].kind == SqlToken::Kind::String) {
+    const auto iso = isoDateLiteral(t[0].text);
+    if (!iso) {
+      return {std::nullopt, "MySQL reads no such date"};
+    }
+    return {ColumnDefault{DefaultKind::Literal, QuotedText(*iso)}, {}};
   }
   return {d, {}};
 }
@@ -487,6 +583,7 @@ std::string NameBook::Give(const std::string& wanted) {
   };
   if (fits(wanted) && !Taken(wanted)) {
     Take(wanted);
+    given_.push_back(wanted);
     return wanted;
   }
   for (int n = 2;; ++n) {
@@ -497,6 +594,7 @@ std::string NameBook::Give(const std::string& wanted) {
         suffix;
     if (!Taken(name)) {
       Take(name);
+      given_.push_back(name);
       return name;
     }
   }
