@@ -212,12 +212,77 @@ std::optional<std::string> isoDateLiteral(const std::string& text) {
   return out;
 }
 
+bool isAscii(const std::string& s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The bytes hexadecimal digits stand for; nothing for an odd count or a
+// character that is not a digit.
+std::optional<std::string> fromHex(const std::string& digits) {
+  auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') {
+      return c - '0';
+    }
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  if (digits.size() % 2 != 0) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  for (size_t i = 0; i < digits.size(); i += 2) {
+    const int high = value(digits[i]), low = value(digits[i + 1]);
+    if (high < 0 || low < 0) {
+      return std::nullopt;
+    }
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
+// A time or date and time with its fraction of a second cut to the four
+// digits Firebird keeps (its copied values are cut alike): Firebird takes a
+// longer default when the table is made and then refuses every row that
+// needs it ("conversion error from string").
+std::string withTenThousandths(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  const size_t point = colon == std::string::npos ? colon : text.find('.', colon);
+  if (point == std::string::npos) {
+    return text;
+  }
+  size_t end = point + 1;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+    ++end;
+  }
+  return end - point - 1 <= 4 ? text : text.substr(0, point + 5) + text.substr(end);
+}
+
 // A literal both databases read alike: a number, a string, a date or time
 // literal, hexadecimal bytes; a character set introducer is dropped, the
 // column's own set being the one that counts.
 DefaultChoice literalDefault(const ColumnDefault& d, const ColumnType& target, bool toFirebird,
                              SqlSyntax syntax) {
   const std::vector<SqlToken> t = SqlTokens(d.text, syntax);
+  // Text beyond ASCII goes to Firebird as its UTF-8 bytes: over the
+  // program's connection (character set NONE) Firebird records a '?' for
+  // each such character of a statement's text, so that the default's source
+  // in its catalogue would not be the default.
+  const bool utf8Target = lower(target.characterSet) == "utf8";
+  const bool text = (t.size() == 1 && t[0].kind == SqlToken::Kind::String) ||
+                    (t.size() == 2 && t[0].kind == SqlToken::Kind::Word && t[0].text[0] == '_' &&
+                     t[1].kind == SqlToken::Kind::String);
+  if (toFirebird && utf8Target && text && !isAscii(t.back().text)) {
+    return {ColumnDefault{DefaultKind::Literal, "_UTF8 " + HexLiteral(t.back().text)}, {}};
+  }
+  // And back: Firebird's text in UTF-8 bytes (_UTF8 X'C3A9').
+  if (!toFirebird && t.size() == 3 && IsWord(t[1], "X") && t[2].kind == SqlToken::Kind::String) {
+    const auto bytes = fromHex(t[2].text);
+    if (!bytes || (lower(t[0].text) != "_utf8" && lower(t[0].text) != "_unicode_fss")) {
+      return {std::nullopt, "MySQL reads its bytes in another character set"};
+    }
+    return {ColumnDefault{DefaultKind::Literal, QuotedText(*bytes)}, {}};
+  }
   if (t.size() == 2 && t[0].kind == SqlToken::Kind::Word && t[0].text[0] == '_' &&
       t[1].kind == SqlToken::Kind::String) {
     return {ColumnDefault{DefaultKind::Literal, QuotedText(t[1].text)}, {}};
@@ -232,6 +297,10 @@ DefaultChoice literalDefault(const ColumnDefault& d, const ColumnType& target, b
   }
   if (toFirebird && d.text.find("'0000-00-00") != std::string::npos) {
     return {std::nullopt, "Firebird has no zero date"};
+  }
+  if (toFirebird && (target.kind == ColumnKind::Time || target.kind == ColumnKind::Timestamp) &&
+      t.size() == 1 && t[0].kind == SqlToken::Kind::String) {
+    return {ColumnDefault{DefaultKind::Literal, QuotedText(withTenThousandths(t[0].text))}, {}};
   }
   // Firebird reads a date from a string in more forms than MySQL does.
   const bool dated = target.kind == ColumnKind::Date || target.kind == ColumnKind::DateTime ||

@@ -120,7 +120,7 @@ const char* kParentAndChild = R"sql(
 CREATE TABLE parent (
   id INT NOT NULL AUTO_INCREMENT,
   code CHAR(8) NOT NULL,
-  name VARCHAR(40) NOT NULL DEFAULT 'O''Brien' COMMENT 'shown in lists: «é»',
+  name VARCHAR(40) NOT NULL DEFAULT 'O''Brien «é»' COMMENT 'shown in lists: «é»',
   price DECIMAL(9,2) NOT NULL DEFAULT 1.50,
   born DATE DEFAULT '2000-02-29',
   opens TIME DEFAULT '08:30:00',
@@ -476,7 +476,8 @@ TEST_P(FullSchema, AKeyTheTargetCannotBuildIsReportedAndTheRowsStay) {
 
 // A default the target cannot take is left off with one report naming the
 // column and the default; the other defaults, the key and the rows arrive.
-// A date the source reads in forms of its own arrives in the target's words.
+// A date the source reads in forms of its own, or a time with more digits
+// than the target keeps, arrives in the target's words.
 TEST_P(FullSchema, ADefaultTheTargetCannotTakeIsLeftOffAndTheRestArrives) {
   struct Run {
     Direction direction;
@@ -487,7 +488,8 @@ TEST_P(FullSchema, ADefaultTheTargetCannotTakeIsLeftOffAndTheRestArrives) {
       {Direction::ToFirebird,
        {"CREATE TABLE defaulted (id INT NOT NULL PRIMARY KEY,"
         " token VARCHAR(36) DEFAULT (uuid()), born DATE DEFAULT '2000-02-01',"
-        " us DATE DEFAULT '2000-02-01', named DATETIME DEFAULT '2000-02-01 10:30:00',"
+        " us DATE DEFAULT '2000-02-01', named DATETIME(6) DEFAULT '2000-02-01 10:30:00.123456',"
+        " opens TIME(6) DEFAULT '10:30:00.5',"
         " v INT NOT NULL DEFAULT 7);"
         "INSERT INTO defaulted (id) VALUES (1), (2);",
         {}},
@@ -525,6 +527,9 @@ TEST_P(FullSchema, ADefaultTheTargetCannotTakeIsLeftOffAndTheRestArrives) {
       EXPECT_EQ(target.value("SELECT " + target.q(date) + row).substr(0, 10), "2000-02-01");
     }
     EXPECT_EQ(target.value("SELECT " + target.q("named") + row).substr(0, 16), "2000-02-01 10:30");
+    if (run.direction == Direction::ToFirebird) {
+      EXPECT_EQ(target.value("SELECT " + target.q("opens") + row).substr(0, 10), "10:30:00.5");
+    }
     EXPECT_EQ(target.value("SELECT COUNT(" + target.q("token") + ")" + row), "0");
     EXPECT_THROW(target.exec("INSERT INTO " + target.q("defaulted") + " (" + target.q("id") +
                              ") VALUES (3)"),
