@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,8 +127,8 @@ CREATE TABLE parent (
   opens TIME DEFAULT '08:30:00',
   created DATETIME NOT NULL DEFAULT CURRENT_TIMESTAMP,
   PRIMARY KEY (id),
-  UNIQUE KEY uq_parent_code (code),
-  KEY ix_parent_recent (created DESC, name DESC)
+  UNIQUE KEY uq_parent_code (code) COMMENT 'one per parent',
+  KEY ix_parent_recent (created DESC, name DESC) COMMENT 'newest first'
 ) COMMENT='the parents'' table' AUTO_INCREMENT=100;
 CREATE TABLE child (
   id INT NOT NULL AUTO_INCREMENT,
