@@ -512,6 +512,12 @@ class Translator {
           k.nameChosenByDatabase = false;
           k.name = name(s_.primaryKey->name, "the primary key", databaseNames());
           k.index.name = k.name;
+        } else if (toFirebird_ &&
+                   (k.index.comment || (!k.index.parts.empty() && k.index.parts[0].descending))) {
+          // Firebird is told the index's name when it runs descending or
+          // has a comment: one of the database's, not MySQL's PRIMARY.
+          k.index.name = databaseNames().Give("PK_" + s_.name);
+          k.index.nameChosenByDatabase = false;
         }
         out_.definition.primaryKey = k;
       }

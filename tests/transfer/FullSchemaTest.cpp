@@ -363,9 +363,10 @@ TEST_P(FullSchema, ForeignKeysComeAlongWithTheirTablesOnly) {
 }
 
 // Names the target cannot take are fitted, told to the host and used: a
-// unique key's name two MySQL tables both have and an index name longer than
-// Firebird's 31 bytes; a foreign key's name another MySQL table of the
-// target database already has.
+// unique key's name two MySQL tables both have, an index name longer than
+// Firebird's 31 bytes, the index of a primary key Firebird must be told the
+// name of (it runs descending, or has a comment); a foreign key's name
+// another MySQL table of the target database already has.
 TEST_P(FullSchema, NamesTheTargetCannotTakeAreFittedAndTheKeysWork) {
   const std::string longName = "an_index_name_longer_than_thirty_one_bytes";
   struct Run {
@@ -378,12 +379,12 @@ TEST_P(FullSchema, NamesTheTargetCannotTakeAreFittedAndTheKeysWork) {
   };
   const std::vector<Run> runs = {
       {Direction::ToFirebird,
-       {"CREATE TABLE a (id INT PRIMARY KEY, code VARCHAR(5) COLLATE utf8mb4_bin,"
-        " v INT, UNIQUE KEY uq_code (code), KEY " +
+       {"CREATE TABLE a (id INT, code VARCHAR(5) COLLATE utf8mb4_bin, v INT,"
+        " PRIMARY KEY (id) COMMENT 'its key', UNIQUE KEY uq_code (code), KEY " +
             longName +
             " (v));"
-            "CREATE TABLE b (id INT PRIMARY KEY, code VARCHAR(5) COLLATE utf8mb4_bin,"
-            " v INT, UNIQUE KEY uq_code (code), KEY " +
+            "CREATE TABLE b (id INT, code VARCHAR(5) COLLATE utf8mb4_bin, v INT,"
+            " PRIMARY KEY (id DESC), UNIQUE KEY uq_code (code), KEY " +
             longName +
             " (v));"
             "INSERT INTO a VALUES (1, 'x', 1); INSERT INTO b VALUES (1, 'x', 1);",
@@ -391,7 +392,8 @@ TEST_P(FullSchema, NamesTheTargetCannotTakeAreFittedAndTheKeysWork) {
        "",
        {"a", "b"},
        {"uq_code", longName, longName},
-       {"INSERT INTO \"a\" VALUES (2, 'x', 2)", "INSERT INTO \"b\" VALUES (2, 'x', 2)"}},
+       {"INSERT INTO \"a\" VALUES (2, 'x', 2)", "INSERT INTO \"b\" VALUES (2, 'x', 2)",
+        "INSERT INTO \"a\" VALUES (1, 'y', 2)", "INSERT INTO \"b\" VALUES (1, 'y', 2)"}},
       {Direction::ToMySql,
        {"",
         {"CREATE TABLE \"p\" (\"id\" INTEGER NOT NULL PRIMARY KEY)",
