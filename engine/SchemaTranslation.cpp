@@ -291,6 +291,14 @@ DefaultChoice literalDefault(const ColumnDefault& d, const ColumnType& target, b
   if (word && toFirebird && target.kind != ColumnKind::Boolean) {
     return {std::nullopt, "Firebird takes TRUE and FALSE only into a BOOLEAN"};
   }
+  // MySQL's bits (a BIT(1) flag, most often) as the number they make, for a
+  // column that takes numbers.
+  if (t.size() == 2 && IsWord(t[0], "B") && t[1].kind == SqlToken::Kind::String &&
+      isIntegerKind(target.kind) && !t[1].text.empty() && t[1].text.size() <= 62 &&
+      t[1].text.find_first_not_of("01") == std::string::npos) {
+    return {ColumnDefault{DefaultKind::Literal, std::to_string(std::stoll(t[1].text, nullptr, 2))},
+            {}};
+  }
   if (t.size() == 2 && t[0].kind == SqlToken::Kind::Word &&
       (IsWord(t[0], "B") || IsWord(t[0], "N"))) {
     return {std::nullopt, "the other database has no such literal"};

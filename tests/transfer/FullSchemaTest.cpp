@@ -492,7 +492,7 @@ TEST_P(FullSchema, ADefaultTheTargetCannotTakeIsLeftOffAndTheRestArrives) {
        {"CREATE TABLE defaulted (id INT NOT NULL PRIMARY KEY,"
         " token VARCHAR(36) DEFAULT (uuid()), born DATE DEFAULT '2000-02-01',"
         " us DATE DEFAULT '2000-02-01', named DATETIME(6) DEFAULT '2000-02-01 10:30:00.123456',"
-        " opens TIME(6) DEFAULT '10:30:00.5',"
+        " opens TIME(6) DEFAULT '10:30:00.5', flag BIT(1) DEFAULT b'1',"
         " v INT NOT NULL DEFAULT 7);"
         "INSERT INTO defaulted (id) VALUES (1), (2);",
         {}},
@@ -532,6 +532,7 @@ TEST_P(FullSchema, ADefaultTheTargetCannotTakeIsLeftOffAndTheRestArrives) {
     EXPECT_EQ(target.value("SELECT " + target.q("named") + row).substr(0, 16), "2000-02-01 10:30");
     if (run.direction == Direction::ToFirebird) {
       EXPECT_EQ(target.value("SELECT " + target.q("opens") + row).substr(0, 10), "10:30:00.5");
+      EXPECT_EQ(target.value("SELECT " + target.q("flag") + row), "1");
     }
     EXPECT_EQ(target.value("SELECT COUNT(" + target.q("token") + ")" + row), "0");
     EXPECT_THROW(target.exec("INSERT INTO " + target.q("defaulted") + " (" + target.q("id") +
