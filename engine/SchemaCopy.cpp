@@ -10,14 +10,46 @@
 #include "engine/MySqlDdl.h"
 #include "engine/MySqlDefinitionReader.h"
 #include "engine/Quoting.h"
+#include "engine/TableNotFound.h"
 
 namespace engine {
+
+namespace {
+
+bool isView(ado::Connection& source, bool sourceIsFirebird, const std::string& table) {
+  if (sourceIsFirebird) {
+    return !QueryRows(source,
+                      "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? "
+                      "AND RDB$VIEW_BLR IS NOT NULL",
+                      {ado::Text{table}})
+                .empty();
+  }
+  // information_schema compares names without regard to letter case.
+  for (const CatalogueRow& r : QueryRows(source,
+                                         "SELECT TABLE_NAME FROM information_schema.VIEWS "
+                                         "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?",
+                                         {ado::Text{table}})) {
+    if (OptionalText(r[0]).value_or("") == table) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 SourceSchema ReadSourceSchema(ado::Connection& source, bool sourceIsFirebird,
                               const std::string& table) {
   SourceSchema s;
-  s.definition = sourceIsFirebird ? ReadFirebirdTableDefinition(source, table)
-                                  : ReadMySqlTableDefinition(source, table);
+  try {
+    s.definition = sourceIsFirebird ? ReadFirebirdTableDefinition(source, table)
+                                    : ReadMySqlTableDefinition(source, table);
+  } catch (const TableNotFound&) {
+    if (isView(source, sourceIsFirebird, table)) {
+      throw SourceIsAView(table);
+    }
+    throw;
+  }
   auto quote = sourceIsFirebird ? QuoteFirebirdName : QuoteMySqlName;
   for (const Column& c : s.definition.columns) {
     if (!c.identity) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,19 @@ namespace engine {
 
 // A source table's definition from its catalogue, and the highest value of
 // each of its numbering columns (absent for a column without rows). Read
-// before the table's rows are, on the same connection.
+// before the table's rows are, on the same connection. Throws SourceIsAView
+// for a view: it has no definition of a table, and its rows arrive as a
+// table of its columns alone.
 struct SourceSchema {
   TableDefinition definition;
   std::map<std::string, long long> highest;
+};
+class SourceIsAView : public std::runtime_error {
+ public:
+  explicit SourceIsAView(const std::string& view)
+      : std::runtime_error(view +
+                           " is a view: its rows arrive as a table of its columns alone, "
+                           "without keys, defaults or anything else of a table's schema.") {}
 };
 SourceSchema ReadSourceSchema(ado::Connection& source, bool sourceIsFirebird,
                               const std::string& table);

@@ -370,6 +370,10 @@ class Transfer {
             engine::ReadTargetSchemaFacts(target_, toFirebird_, replacing ? table : std::string());
         schema = std::move(read);
       });
+      // Reported: the table comes as its columns alone.
+      if (!schema && !runOver_) {
+        host_.SchemaStepFailed(name);
+      }
     }
 
     auto rs = std::make_unique<ado::Recordset>();

@@ -554,6 +554,30 @@ TEST_P(FullSchema, ADefaultTheTargetCannotTakeIsLeftOffAndTheRestArrives) {
   }
 }
 
+// A view has no definition of a table to bring: its rows arrive as a table
+// of its columns, with one report that says so.
+TEST_P(FullSchema, AViewArrivesAsATableOfItsColumnsWithOneReport) {
+  const SourceFixture source = {
+      "CREATE TABLE t (id INT PRIMARY KEY, v INT); INSERT INTO t VALUES (1, 2), (3, 4);"
+      "CREATE VIEW vw AS SELECT id, v FROM t;",
+      {"CREATE TABLE \"t\" (\"id\" INTEGER NOT NULL PRIMARY KEY, \"v\" INTEGER)",
+       "INSERT INTO \"t\" VALUES (1, 2)", "INSERT INTO \"t\" VALUES (3, 4)",
+       "CREATE VIEW \"vw\" AS SELECT \"id\", \"v\" FROM \"t\""}};
+  for (Direction d : {Direction::ToFirebird, Direction::ToMySql}) {
+    SCOPED_TRACE(nameOf(d));
+    TransferFixture fx = fixture("view", d);
+    build(fx, d, source);
+    ScriptedDialogs dialogs;
+    RecordingHost host;
+    send(fx, d, {"vw"}, host);
+    ASSERT_EQ(dialogs.messages.size(), 1u) << joined(dialogs);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("vw is a view")))
+        << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(host.schemaFailures, QStringList{"vw"});
+    EXPECT_EQ(targetOf(fx, d).count("vw"), 2);
+  }
+}
+
 // A dry run tells the host every statement of the schema, each table's in
 // order and the foreign keys last, and changes neither database: not even
 // the target's table it would replace, nor the list that names it. The names
