@@ -55,6 +55,11 @@ bool isLiteral(const Tokens& t) {
     return ((isSymbol(t[0], '-') || isSymbol(t[0], '+')) && t[1].kind == SqlToken::Kind::Number) ||
            (isLiteralPrefix(t[0]) && t[1].kind == SqlToken::Kind::String);
   }
+  // Text given by its bytes in a character set: _UTF8 X'C3A9'.
+  if (t.size() == 3) {
+    return t[0].kind == SqlToken::Kind::Word && t[0].text[0] == '_' && IsWord(t[1], "X") &&
+           t[2].kind == SqlToken::Kind::String;
+  }
   return false;
 }
 

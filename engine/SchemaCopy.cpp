@@ -10,14 +10,46 @@
 #include "engine/MySqlDdl.h"
 #include "engine/MySqlDefinitionReader.h"
 #include "engine/Quoting.h"
+#include "engine/TableNotFound.h"
 
 namespace engine {
+
+namespace {
+
+bool isView(ado::Connection& source, bool sourceIsFirebird, const std::string& table) {
+  if (sourceIsFirebird) {
+    return !QueryRows(source,
+                      "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = ? "
+                      "AND RDB$VIEW_BLR IS NOT NULL",
+                      {ado::Text{table}})
+                .empty();
+  }
+  // information_schema compares names without regard to letter case.
+  for (const CatalogueRow& r : QueryRows(source,
+                                         "SELECT TABLE_NAME FROM information_schema.VIEWS "
+                                         "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?",
+                                         {ado::Text{table}})) {
+    if (OptionalText(r[0]).value_or("") == table) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 SourceSchema ReadSourceSchema(ado::Connection& source, bool sourceIsFirebird,
                               const std::string& table) {
   SourceSchema s;
-  s.definition = sourceIsFirebird ? ReadFirebirdTableDefinition(source, table)
-                                  : ReadMySqlTableDefinition(source, table);
+  try {
+    s.definition = sourceIsFirebird ? ReadFirebirdTableDefinition(source, table)
+                                    : ReadMySqlTableDefinition(source, table);
+  } catch (const TableNotFound&) {
+    if (isView(source, sourceIsFirebird, table)) {
+      throw SourceIsAView(table);
+    }
+    throw;
+  }
   auto quote = sourceIsFirebird ? QuoteFirebirdName : QuoteMySqlName;
   for (const Column& c : s.definition.columns) {
     if (!c.identity) {
@@ -31,25 +63,33 @@ SourceSchema ReadSourceSchema(ado::Connection& source, bool sourceIsFirebird,
   return s;
 }
 
-TargetSchemaFacts ReadTargetSchemaFacts(ado::Connection& target, bool targetIsFirebird) {
+TargetSchemaFacts ReadTargetSchemaFacts(ado::Connection& target, bool targetIsFirebird,
+                                        const std::string& replaced) {
   TargetSchemaFacts facts;
   if (targetIsFirebird) {
     const auto page = QueryRows(target, "SELECT MON$PAGE_SIZE FROM MON$DATABASE");
     if (!page.empty() && !page[0].empty()) {
       facts.firebirdPageSize = static_cast<int>(NumberOf(page[0][0], facts.firebirdPageSize));
     }
-    for (const char* sql : {"SELECT RDB$INDEX_NAME FROM RDB$INDICES",
-                            "SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS"}) {
+    for (const char* sql :
+         {"SELECT RDB$INDEX_NAME, RDB$RELATION_NAME FROM RDB$INDICES",
+          "SELECT RDB$CONSTRAINT_NAME, RDB$RELATION_NAME FROM RDB$RELATION_CONSTRAINTS"}) {
       for (const CatalogueRow& r : QueryRows(target, sql)) {
-        facts.names.push_back(CatalogueName(r[0]));
+        if (CatalogueName(r[1]) != replaced) {
+          facts.names.push_back(CatalogueName(r[0]));
+        }
       }
     }
   } else {
-    for (const CatalogueRow& r :
-         QueryRows(target,
-                   "SELECT CONSTRAINT_NAME FROM information_schema.REFERENTIAL_CONSTRAINTS "
-                   "WHERE CONSTRAINT_SCHEMA = DATABASE()")) {
-      facts.names.push_back(OptionalText(r[0]).value_or(""));
+    // information_schema compares names without regard to letter case: the
+    // table is told apart here.
+    for (const CatalogueRow& r : QueryRows(target,
+                                           "SELECT CONSTRAINT_NAME, TABLE_NAME "
+                                           "FROM information_schema.REFERENTIAL_CONSTRAINTS "
+                                           "WHERE CONSTRAINT_SCHEMA = DATABASE()")) {
+      if (OptionalText(r[1]).value_or("") != replaced) {
+        facts.names.push_back(OptionalText(r[0]).value_or(""));
+      }
     }
   }
   return facts;

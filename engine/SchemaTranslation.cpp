@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <iterator>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "engine/ExactTypes.h"
@@ -195,6 +198,135 @@ bool isZeroDate(const std::string& s) {
   return s.compare(0, 4, "0000") == 0 || s.compare(5, 2, "00") == 0 || s.compare(8, 2, "00") == 0;
 }
 
+// A date or a date and time as Firebird reads it from a string ('2000-02-01',
+// '01.02.2000', '02/01/2000', '1-FEB-2000', with a time after a blank) in
+// the words MySQL reads, 'yyyy-mm-dd[ hh:mm:ss[.ffff]]'; nothing for a form
+// it would read otherwise or not at all (a two-digit year among them).
+std::optional<std::string> isoDateLiteral(const std::string& text) {
+  static constexpr std::string_view kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  size_t at = 0;
+  auto skipBlanks = [&] {
+    while (at < text.size() && text[at] == ' ') {
+      ++at;
+    }
+  };
+  // A run of digits, or a month's name as its number.
+  auto part = [&](bool& digits, int& width) -> std::optional<int> {
+    const size_t from = at;
+    while (at < text.size() && std::isalnum(static_cast<unsigned char>(text[at]))) {
+      ++at;
+    }
+    const std::string word = text.substr(from, at - from);
+    width = static_cast<int>(word.size());
+    digits = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+      return std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (digits && word.size() <= 4) {
+      return std::stoi(word);
+    }
+    const std::string name = lower(word);
+    for (size_t m = 0; m < std::size(kMonths); ++m) {
+      if (word.size() >= 3 && name.compare(0, 3, lower(std::string(kMonths[m]))) == 0) {
+        return static_cast<int>(m) + 1;
+      }
+    }
+    return std::nullopt;
+  };
+  skipBlanks();
+  int values[3] = {};
+  bool digits[3] = {};
+  int widths[3] = {};
+  char separator = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (at >= text.size() || std::string_view("-/.").find(text[at]) == std::string_view::npos ||
+          (separator != 0 && text[at] != separator)) {
+        return std::nullopt;
+      }
+      separator = text[at++];
+    }
+    const auto v = part(digits[i], widths[i]);
+    if (!v) {
+      return std::nullopt;
+    }
+    values[i] = *v;
+  }
+  int year = 0, month = 0, day = 0;
+  if (digits[0] && widths[0] == 4 && digits[1] && digits[2]) {
+    year = values[0], month = values[1], day = values[2];
+  } else if (digits[2] && widths[2] == 4 && (separator == '.' || !digits[1])) {
+    day = values[0], month = values[1], year = values[2];  // 01.02.2000, 1-FEB-2000
+  } else if (digits[0] && digits[1] && digits[2] && widths[2] == 4) {
+    month = values[0], day = values[1], year = values[2];  // 02/01/2000, 02-01-2000
+  } else {
+    return std::nullopt;
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31) {
+    return std::nullopt;
+  }
+  char date[16];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
+  std::string out = date;
+  skipBlanks();
+  if (at < text.size()) {
+    // The time of day, as both read it.
+    const std::string time = text.substr(at);
+    if (time.find_first_not_of("0123456789:.") != std::string::npos ||
+        !std::isdigit(static_cast<unsigned char>(time[0]))) {
+      return std::nullopt;
+    }
+    out += " " + time;
+  }
+  return out;
+}
+
+bool isAscii(const std::string& s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The bytes hexadecimal digits stand for; nothing for an odd count or a
+// character that is not a digit.
+std::optional<std::string> fromHex(const std::string& digits) {
+  auto value = [](char c) -> int {
+    if (c >= '0' && c <= '9') {
+      return c - '0';
+    }
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+  };
+  if (digits.size() % 2 != 0) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  for (size_t i = 0; i < digits.size(); i += 2) {
+    const int high = value(digits[i]), low = value(digits[i + 1]);
+    if (high < 0 || low < 0) {
+      return std::nullopt;
+    }
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
+// A time or date and time with its fraction of a second cut to the four
+// digits Firebird keeps (its copied values are cut alike): Firebird takes a
+// longer default when the table is made and then refuses every row that
+// needs it ("conversion error from string").
+std::string withTenThousandths(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  const size_t point = colon == std::string::npos ? colon : text.find('.', colon);
+  if (point == std::string::npos) {
+    return text;
+  }
+  size_t end = point + 1;
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+    ++end;
+  }
+  return end - point - 1 <= 4 ? text : text.substr(0, point + 5) + text.substr(end);
+}
+
 // A literal both databases read alike: a number, a string, a date or time
 // literal, hexadecimal bytes; a character set introducer is dropped, the
 // column's own set being the one that counts.
@@ -208,6 +340,25 @@ DefaultChoice literalDefault(const ColumnDefault& d, const ColumnType& target, b
   if (toFirebird && string != nullptr && isZeroDate(string->text)) {
     return {std::nullopt, "Firebird has no zero date"};
   }
+  // Text beyond ASCII goes to Firebird as its UTF-8 bytes: over the
+  // program's connection (character set NONE) Firebird records a '?' for
+  // each such character of a statement's text, so that the default's source
+  // in its catalogue would not be the default.
+  const bool utf8Target = lower(target.characterSet) == "utf8";
+  const bool text = (t.size() == 1 && t[0].kind == SqlToken::Kind::String) ||
+                    (t.size() == 2 && t[0].kind == SqlToken::Kind::Word && t[0].text[0] == '_' &&
+                     t[1].kind == SqlToken::Kind::String);
+  if (toFirebird && utf8Target && text && !isAscii(t.back().text)) {
+    return {ColumnDefault{DefaultKind::Literal, "_UTF8 " + HexLiteral(t.back().text)}, {}};
+  }
+  // And back: Firebird's text in UTF-8 bytes (_UTF8 X'C3A9').
+  if (!toFirebird && t.size() == 3 && IsWord(t[1], "X") && t[2].kind == SqlToken::Kind::String) {
+    const auto bytes = fromHex(t[2].text);
+    if (!bytes || (lower(t[0].text) != "_utf8" && lower(t[0].text) != "_unicode_fss")) {
+      return {std::nullopt, "MySQL reads its bytes in another character set"};
+    }
+    return {ColumnDefault{DefaultKind::Literal, QuotedText(*bytes)}, {}};
+  }
   if (t.size() == 2 && t[0].kind == SqlToken::Kind::Word && t[0].text[0] == '_' &&
       t[1].kind == SqlToken::Kind::String) {
     return {ColumnDefault{DefaultKind::Literal, QuotedText(t[1].text)}, {}};
@@ -219,6 +370,14 @@ DefaultChoice literalDefault(const ColumnDefault& d, const ColumnType& target, b
       return {ColumnDefault{DefaultKind::Literal, IsWord(t[0], "TRUE") ? "1" : "0"}, {}};
     }
     return {std::nullopt, "Firebird takes TRUE and FALSE only into a BOOLEAN or a number"};
+  }
+  // MySQL's bits (a BIT(1) flag, most often) as the number they make, for a
+  // column that takes numbers.
+  if (t.size() == 2 && IsWord(t[0], "B") && t[1].kind == SqlToken::Kind::String &&
+      isIntegerKind(target.kind) && !t[1].text.empty() && t[1].text.size() <= 62 &&
+      t[1].text.find_first_not_of("01") == std::string::npos) {
+    return {ColumnDefault{DefaultKind::Literal, std::to_string(std::stoll(t[1].text, nullptr, 2))},
+            {}};
   }
   if (t.size() == 2 && t[0].kind == SqlToken::Kind::Word &&
       (IsWord(t[0], "B") || IsWord(t[0], "N"))) {
@@ -243,6 +402,20 @@ DefaultChoice literalDefault(const ColumnDefault& d, const ColumnType& target, b
     if (said == "TODAY" || said == "TOMORROW" || said == "YESTERDAY") {
       return {std::nullopt, "Firebird reads it as a date when a row is stored"};
     }
+  }
+  if (toFirebird && (target.kind == ColumnKind::Time || target.kind == ColumnKind::Timestamp) &&
+      t.size() == 1 && t[0].kind == SqlToken::Kind::String) {
+    return {ColumnDefault{DefaultKind::Literal, QuotedText(withTenThousandths(t[0].text))}, {}};
+  }
+  // Firebird reads a date from a string in more forms than MySQL does.
+  const bool dated = target.kind == ColumnKind::Date || target.kind == ColumnKind::DateTime ||
+                     target.kind == ColumnKind::Timestamp;
+  if (!toFirebird && dated && t.size() == 1 && t[0].kind == SqlToken::Kind::String) {
+    const auto iso = isoDateLiteral(t[0].text);
+    if (!iso) {
+      return {std::nullopt, "MySQL reads no such date"};
+    }
+    return {ColumnDefault{DefaultKind::Literal, QuotedText(*iso)}, {}};
   }
   return {d, {}};
 }
@@ -513,6 +686,12 @@ class Translator {
           k.nameChosenByDatabase = false;
           k.name = name(s_.primaryKey->name, "the primary key", databaseNames());
           k.index.name = k.name;
+        } else if (toFirebird_ &&
+                   (k.index.comment || (!k.index.parts.empty() && k.index.parts[0].descending))) {
+          // Firebird is told the index's name when it runs descending or
+          // has a comment: one of the database's, not MySQL's PRIMARY.
+          k.index.name = databaseNames().Give("PK_" + s_.name);
+          k.index.nameChosenByDatabase = false;
         }
         out_.definition.primaryKey = k;
       }
@@ -696,6 +875,7 @@ bool NameBook::Fits(const std::string& name) const {
 std::string NameBook::Give(const std::string& wanted) {
   if (Fits(wanted) && !Taken(wanted)) {
     Take(wanted);
+    given_.push_back(wanted);
     return wanted;
   }
   for (int n = 2;; ++n) {
@@ -706,6 +886,7 @@ std::string NameBook::Give(const std::string& wanted) {
         suffix;
     if (!Taken(name)) {
       Take(name);
+      given_.push_back(name);
       return name;
     }
   }

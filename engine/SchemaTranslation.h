@@ -28,11 +28,14 @@ class NameBook {
   // `wanted` when it fits and is free, else a name made from it that does;
   // either way taken from then on.
   std::string Give(const std::string& wanted);
+  // The names given, in order.
+  const std::vector<std::string>& Given() const { return given_; }
 
  private:
   std::string key(const std::string& name) const;
   bool firebird_;
   std::set<std::string> taken_;
+  std::vector<std::string> given_;
 };
 
 // What a full-schema copy of one table needs beyond its definition.

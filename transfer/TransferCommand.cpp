@@ -182,7 +182,6 @@ class Transfer {
         targetList_(toFirebird_ ? firebirdList : mysqlList),
         host_(host),
         options_(options),
-        names_(toFirebird_),
         r_(host.Window(), way_.routine) {
     r_.quoteStatement(&statement_);
   }
@@ -339,12 +338,19 @@ class Transfer {
         host_.TableFinished(outcome);
         return;
       }
-      r_.step(labels_.listRemove, [&] { ListRemoveItem(targetList_, name); });
+      // A dry run dropped nothing: the list keeps naming the table.
+      if (!options_.dryRun) {
+        r_.step(labels_.listRemove, [&] { ListRemoveItem(targetList_, name); });
+      }
+      copyTable(name, table, true);
+      return;
     }
-    copyTable(name, table);
+    copyTable(name, table, false);
   }
 
-  void copyTable(const QString& name, const std::string& table) {
+  // `replacing`: the target's table of that name was dropped first (or, in
+  // a dry run, would have been).
+  void copyTable(const QString& name, const std::string& table, bool replacing) {
     QElapsedTimer clock;
     clock.start();
     const int reportsBefore = r_.reportsShown();
@@ -361,9 +367,14 @@ class Transfer {
     if (options_.fullSchema) {
       watched(kSchemaReadLabel, [&] {
         engine::SourceSchema read = engine::ReadSourceSchema(source_, !toFirebird_, table);
-        facts = engine::ReadTargetSchemaFacts(target_, toFirebird_);
+        facts =
+            engine::ReadTargetSchemaFacts(target_, toFirebird_, replacing ? table : std::string());
         schema = std::move(read);
       });
+      // Reported: the table comes as its columns alone.
+      if (!schema && !runOver_) {
+        schemaPartMissing(name);
+      }
     }
 
     auto rs = std::make_unique<ado::Recordset>();
@@ -439,10 +450,11 @@ class Transfer {
     if (rs->IsOpen()) {
       r_.step(labels_.recordsetClose, [&] { rs->Close(); });
     }
-    // The list names the table only when the target holds it: created here,
-    // or already there and taking rows.
+    // The list names the table only when the target holds it: created here
+    // (a dry run created nothing), or already there and taking rows.
     r_.step(labels_.listAdd, [&] {
-      if ((created || outcome.written > 0) && !listedExactly(targetList_, name)) {
+      if (((created && !options_.dryRun) || outcome.written > 0) &&
+          !listedExactly(targetList_, name)) {
         targetList_.AddItem(name);
       }
     });
@@ -477,21 +489,28 @@ class Transfer {
                                                 const engine::SourceSchema& schema,
                                                 const engine::TargetSchemaFacts& facts,
                                                 std::vector<engine::TargetColumn>& columns) {
+    // The names the target has now (a table replaced later in the run still
+    // holds its own) and those given to the run's tables before.
+    engine::NameBook names(toFirebird_);
     for (const std::string& taken : facts.names) {
-      names_.Take(taken);
+      names.Take(taken);
+    }
+    for (const std::string& given : givenNames_) {
+      names.Take(given);
     }
     engine::TranslationContext context;
     context.toFirebird = toFirebird_;
     context.runTables = runTables_;
     context.firebirdPageSize = facts.firebirdPageSize;
     context.highest = schema.highest;
-    context.names = &names_;
+    context.names = &names;
     std::optional<engine::SchemaSteps> steps;
     engine::TranslatedTable translated;
     r_.step(kSchemaStepLabel, [&] {
       translated = engine::TranslateTable(schema.definition, columns, context);
       steps = engine::WriteSchemaSteps(translated.definition, toFirebird_);
     });
+    givenNames_.insert(givenNames_.end(), names.Given().begin(), names.Given().end());
     if (!steps) {
       schemaPartMissing(name);
       return std::nullopt;
@@ -603,7 +622,7 @@ class Transfer {
   // A full-schema run: its tables, the target's names given out, and the
   // foreign keys waiting for every table's rows, with their tables.
   std::set<std::string> runTables_;
-  engine::NameBook names_;
+  std::vector<std::string> givenNames_;
   std::vector<std::pair<QString, engine::SchemaStatement>> foreignKeys_;
   int schemaReports_ = 0;  // of the table under way
   app::Routine r_;

@@ -31,6 +31,7 @@ TEST(CatalogueText, DefaultsAreSortedByWhatTheyGive) {
       {"''", DefaultKind::Literal},
       {"_UTF8 'Ærø'", DefaultKind::Literal},
       {"X'00FF'", DefaultKind::Literal},
+      {"_UTF8 X'C3A9'", DefaultKind::Literal},
       {"b'101'", DefaultKind::Literal},
       {"DATE '2021-08-31'", DefaultKind::Literal},
       {"TRUE", DefaultKind::Literal},
@@ -56,6 +57,7 @@ TEST(CatalogueText, DefaultsAreSortedByWhatTheyGive) {
       {"NULL_VALUE", DefaultKind::Expression},
       {"uuid()", DefaultKind::Expression},
       {"now(", DefaultKind::Expression},
+      {"_UTF8 'a' 'b'", DefaultKind::Expression},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ClassifyDefault(c.text, kMySqlSessionSyntax), c.kind) << c.text;

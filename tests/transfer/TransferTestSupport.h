@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/PlainTableList.h"
@@ -47,6 +48,11 @@ class RecordingHost : public transfer::TransferHost {
   void TableFinished(const transfer::TableOutcome& o) override { finished.push_back(o); }
   void TableSkipped(const QString& name) override { skipped.push_back(name); }
   bool StopRequested() override { return stop && stop(); }
+  void SchemaNotice(const QString& text) override { notices << text; }
+  void SchemaStepFailed(const QString& table) override { schemaFailures << table; }
+  void StatementPlanned(const QString& table, const QString& sql) override {
+    planned.push_back({table, sql});
+  }
 
   RecordingProgress progress;
   std::vector<int> pointers;
@@ -56,6 +62,11 @@ class RecordingHost : public transfer::TransferHost {
   QStringList skipped;
   std::function<void(long long, long long)> onRow;
   std::function<bool()> stop;
+  // A full-schema copy: its notices, the tables a part of whose schema was
+  // left off or failed (once per part), and a dry run's statements.
+  QStringList notices;
+  QStringList schemaFailures;
+  std::vector<std::pair<QString, QString>> planned;
 };
 
 QStringList items(const app::TableList& list);
