@@ -146,7 +146,9 @@ TEST(SchemaTranslation, DefaultsAreLiteralsOrTheTargetsOwnCurrentValuesOrLeftOff
       {true,
        mysqlVarChar(9),
        {DefaultKind::Literal, "_utf8mb4'caf\xC3\xA9'"},
-       ColumnDefault{DefaultKind::Literal, "'caf\xC3\xA9'"}},
+       // Beyond ASCII as its UTF-8 bytes, which Firebird records whole
+       // whatever the connection's character set.
+       ColumnDefault{DefaultKind::Literal, "_UTF8 X'636166C3A9'"}},
       {true,
        {.kind = ColumnKind::TinyInt, .displayWidth = 1},
        {DefaultKind::Literal, "TRUE"},

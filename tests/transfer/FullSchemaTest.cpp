@@ -188,10 +188,13 @@ const Difference kRoundTripDifferences[] = {
     {R"(time\(4\) DEFAULT '(\d\d:\d\d:\d\d)')", "time(4) DEFAULT '$1.0000'"},
     {R"( datetime\b)", " datetime(4)"},
     {R"(current_timestamp\(\))", "current_timestamp(4)"},
-    // Text in MySQL's case- and accent-insensitive default collation is
-    // compared in Firebird's UNICODE_CI_AI, which comes back as the Unicode
-    // collation that matches it rather than the table's own.
-    {R"(( (var)?char\(\d+\)) )", "$1 CHARACTER SET utf8mb4 COLLATE utf8mb4_uca1400_ai_ci "},
+    // Text in MySQL's general_ci default collation has no Firebird
+    // collation that keeps apart exactly what it keeps apart ('ß' and 'ss'):
+    // it is compared by its characters' codes there, and comes back so.
+    {R"(( (var)?char\(\d+\)) )", "$1 CHARACTER SET utf8mb4 COLLATE utf8mb4_bin "},
+    // Firebird keeps a DECIMAL(9,2) in an INTEGER and takes any value that
+    // fits it, so it comes back with the ten digits an INTEGER has.
+    {R"(decimal\(9,2\))", "decimal(10,2)"},
 };
 
 TEST_P(FullSchema, ARoundTripThroughFirebirdGivesMySqlTheSameDefinition) {
