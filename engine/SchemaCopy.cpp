@@ -60,6 +60,29 @@ SourceSchema ReadSourceSchema(ado::Connection& source, bool sourceIsFirebird,
       s.highest[c.name] = NumberOf(rows[0][0]);
     }
   }
+  if (!sourceIsFirebird) {
+    // One pass over the table for all such columns.
+    std::vector<std::string> dated;
+    std::string probes;
+    for (const Column& c : s.definition.columns) {
+      const bool date = c.type.kind == ColumnKind::Date || c.type.kind == ColumnKind::DateTime ||
+                        c.type.kind == ColumnKind::Timestamp;
+      if (c.notNull && date && !c.computed) {
+        const std::string q = QuoteMySqlName(c.name);
+        probes += std::string(probes.empty() ? "" : ", ") + "MAX(MONTH(" + q +
+                  ") = 0 OR DAYOFMONTH(" + q + ") = 0)";
+        dated.push_back(c.name);
+      }
+    }
+    if (!dated.empty()) {
+      const auto rows = QueryRows(source, "SELECT " + probes + " FROM " + QuoteMySqlName(table));
+      for (size_t i = 0; i < dated.size() && !rows.empty() && i < rows[0].size(); ++i) {
+        if (!ado::isNull(rows[0][i]) && NumberOf(rows[0][i]) != 0) {
+          s.zeroDates.insert(dated[i]);
+        }
+      }
+    }
+  }
   return s;
 }
 

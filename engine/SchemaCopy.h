@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ namespace engine {
 struct SourceSchema {
   TableDefinition definition;
   std::map<std::string, long long> highest;
+  // MySQL's NOT NULL date and time columns that hold a date with a zero
+  // month or day, which arrives as NULL.
+  std::set<std::string> zeroDates;
 };
 class SourceIsAView : public std::runtime_error {
  public:

@@ -498,6 +498,11 @@ class Translator {
         continue;
       }
       to.notNull = from.notNull;
+      if (to.notNull && c_.zeroDates.count(from.name) > 0) {
+        to.notNull = false;
+        leave("NOT NULL of " + from.name,
+              "it holds zero dates, which arrive as NULL, the target having no such date");
+      }
       if (from.defaultValue) {
         DefaultChoice d = translateDefault(*from.defaultValue, to.type, toFirebird_);
         to.defaultValue = d.value;

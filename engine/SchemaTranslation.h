@@ -52,6 +52,9 @@ struct TranslationContext {
   // Index and constraint names of the target database (Firebird), or its
   // foreign-key names (MySQL).
   NameBook* names = nullptr;
+  // NOT NULL columns of the source whose zero dates arrive as NULL: they
+  // lose their NOT NULL, so that no row is refused for it.
+  std::set<std::string> zeroDates;
 };
 
 // The target's table for a source table, and what could not come along.

@@ -503,6 +503,7 @@ class Transfer {
     context.runTables = runTables_;
     context.firebirdPageSize = facts.firebirdPageSize;
     context.highest = schema.highest;
+    context.zeroDates = schema.zeroDates;
     context.names = &names;
     std::optional<engine::SchemaSteps> steps;
     engine::TranslatedTable translated;

@@ -557,6 +557,32 @@ TEST_P(FullSchema, ADefaultTheTargetCannotTakeIsLeftOffAndTheRestArrives) {
   }
 }
 
+// MySQL keeps dates with a zero month or day even in a NOT NULL column;
+// they arrive as NULL, so such a column loses its NOT NULL on the target
+// (one report) rather than every such row being refused. A NOT NULL date
+// column without them keeps it.
+TEST_P(FullSchema, ANotNullDateHoldingZeroDatesLosesItsNotNullAndEveryRowArrives) {
+  TransferFixture fx = fixture("zero_dates", Direction::ToFirebird);
+  fx.mysql(
+      "CREATE TABLE dated (id INT NOT NULL PRIMARY KEY, d DATE NOT NULL, e DATE NOT NULL);"
+      "INSERT INTO dated VALUES (1, '0000-00-00', '2020-01-01'), (2, '2024-05-00', "
+      "'2020-01-02'), (3, '2024-05-06', '2020-01-03');");
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  send(fx, Direction::ToFirebird, {"dated"}, host);
+  ASSERT_EQ(dialogs.messages.size(), 1u) << joined(dialogs);
+  EXPECT_NE(dialogs.messages[0].text.indexOf("NOT NULL of d"), -1)
+      << dialogs.messages[0].text.toStdString();
+  const Side target = targetOf(fx, Direction::ToFirebird);
+  EXPECT_EQ(target.count("dated"), 3);
+  EXPECT_EQ(target.value("SELECT COUNT(*) FROM " + target.q("dated") + " WHERE " + target.q("d") +
+                         " IS NULL"),
+            "2");
+  EXPECT_THROW(target.exec("INSERT INTO " + target.q("dated") + " VALUES (4, NULL, NULL)"),
+               std::exception)
+      << "e keeps its NOT NULL";
+}
+
 // A view has no definition of a table to bring: its rows arrive as a table
 // of its columns, with one report that says so.
 TEST_P(FullSchema, AViewArrivesAsATableOfItsColumnsWithOneReport) {
