@@ -1,5 +1,7 @@
 #include "engine/MySqlDdl.h"
 
+#include <algorithm>
+
 #include "engine/Quoting.h"
 #include "engine/SqlTokens.h"
 
@@ -279,16 +281,73 @@ std::string MySqlColumnDefinition(const TableDefinition& table, const Column& co
   return columnDefinition(table, column, false);
 }
 
+namespace {
+
+// Whether every part of `x` is a number, a date or a time: values that differ
+// on the source differ here too, with no collation to merge them.
+bool keyOfExactValues(const TableDefinition& t, const Index& x) {
+  for (const IndexPart& p : x.parts) {
+    const auto c = std::find_if(t.columns.begin(), t.columns.end(),
+                                [&](const Column& col) { return col.name == p.column; });
+    if (p.column.empty() || c == t.columns.end() || c->computed) {
+      return false;
+    }
+    switch (c->type.kind) {
+      case ColumnKind::SmallInt:
+      case ColumnKind::Integer:
+      case ColumnKind::BigInt:
+      case ColumnKind::TinyInt:
+      case ColumnKind::MediumInt:
+      case ColumnKind::Numeric:
+      case ColumnKind::Decimal:
+      case ColumnKind::Date:
+      case ColumnKind::Time:
+      case ColumnKind::Timestamp:
+      case ColumnKind::DateTime:
+        break;
+      default:
+        return false;
+    }
+  }
+  return !x.parts.empty();
+}
+
+}  // namespace
+
 TableStatements MySqlTableStatements(const TableDefinition& t) {
   const std::string table = q(t.name);
   TableStatements out;
+  // InnoDB keeps a table's rows in the order of its primary key, so a
+  // primary key added once the rows are in rebuilds the whole table. One of
+  // numbers, dates and times is declared with the table instead: no row the
+  // source holds can collide on it. A key over text waits for the rows, so
+  // that a collation comparing otherwise never costs a row. A numbering
+  // column that leads such a key is declared numbered with it.
+  const bool keyFirst = t.primaryKey && keyOfExactValues(t, t.primaryKey->index);
+  const Column* numberedFirst = nullptr;
+  if (keyFirst) {
+    const std::string& lead = t.primaryKey->index.parts[0].column;
+    for (const Column& c : t.columns) {
+      if (c.name == lead && c.identity) {
+        numberedFirst = &c;
+      }
+    }
+  }
   out.createTable = "CREATE TABLE " + table + " (\n  ";
   for (size_t i = 0; i < t.columns.size(); ++i) {
-    out.createTable += (i > 0 ? ",\n  " : "") + MySqlColumnDefinition(t, t.columns[i]);
+    const Column& c = t.columns[i];
+    out.createTable += (i > 0 ? ",\n  " : "") + columnDefinition(t, c, &c == numberedFirst);
+  }
+  if (keyFirst) {
+    out.createTable +=
+        ",\n  PRIMARY KEY " + indexParts(t.primaryKey->index) + indexOptions(t.primaryKey->index);
   }
   out.createTable += "\n)";
   if (!t.storageEngine.empty()) {
     out.createTable += " ENGINE=" + t.storageEngine;
+  }
+  if (numberedFirst != nullptr && numberedFirst->identity->nextValue) {
+    out.createTable += " AUTO_INCREMENT=" + digits(*numberedFirst->identity->nextValue);
   }
   if (!t.characterSet.empty()) {
     out.createTable += " DEFAULT CHARSET=" + t.characterSet;
@@ -299,7 +358,7 @@ TableStatements MySqlTableStatements(const TableDefinition& t) {
 
   auto& after = out.afterRows;
   const std::string alter = "ALTER TABLE " + table + " ADD ";
-  if (t.primaryKey) {
+  if (t.primaryKey && !keyFirst) {
     after.push_back({SchemaElement::PrimaryKey, "PRIMARY",
                      alter + "PRIMARY KEY " + indexParts(t.primaryKey->index) +
                          indexOptions(t.primaryKey->index)});
@@ -343,13 +402,13 @@ TableStatements MySqlTableStatements(const TableDefinition& t) {
                      "ALTER TABLE " + table + " COMMENT = " + QuotedText(*t.comment)});
   }
   for (const Column& c : t.columns) {
-    if (c.identity) {
+    if (c.identity && &c != numberedFirst) {
       after.push_back({SchemaElement::Identity, t.name + "." + c.name,
                        "ALTER TABLE " + table + " MODIFY COLUMN " + columnDefinition(t, c, true)});
     }
   }
   for (const Column& c : t.columns) {
-    if (c.identity && c.identity->nextValue) {
+    if (c.identity && c.identity->nextValue && &c != numberedFirst) {
       after.push_back(
           {SchemaElement::IdentityRestart, t.name + "." + c.name,
            "ALTER TABLE " + table + " AUTO_INCREMENT = " + digits(*c.identity->nextValue)});

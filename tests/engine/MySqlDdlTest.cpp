@@ -173,15 +173,15 @@ TEST(MySqlDdl, KeysIndexesChecksForeignKeysCommentsAndCountersAreStatementsOfThe
   const TableStatements s = MySqlTableStatements(t);
   EXPECT_EQ(s.createTable,
             "CREATE TABLE `items` (\n"
-            "  `id` INT(10) UNSIGNED NOT NULL COMMENT 'number',\n"
+            "  `id` INT(10) UNSIGNED NOT NULL AUTO_INCREMENT COMMENT 'number',\n"
             "  `code` VARCHAR(12) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,\n"
             "  `parent_id` INT(11),\n"
-            "  `body` TEXT\n"
-            ") ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_swedish_ci");
+            "  `body` TEXT,\n"
+            "  PRIMARY KEY (`id`)\n"
+            ") ENGINE=InnoDB AUTO_INCREMENT=50 DEFAULT CHARSET=latin1 COLLATE=latin1_swedish_ci");
   EXPECT_TRUE(s.beforeRows.empty());
   using E = SchemaElement;
   const std::vector<SchemaStatement> after = {
-      {E::PrimaryKey, "PRIMARY", "ALTER TABLE `items` ADD PRIMARY KEY (`id`)"},
       {E::UniqueKey, "uq_code", "ALTER TABLE `items` ADD UNIQUE KEY `uq_code` (`code`)"},
       {E::Index, "ix_down", "ALTER TABLE `items` ADD INDEX `ix_down` (`parent_id` DESC, `id`)"},
       {E::Index, "ix_prefix",
@@ -197,16 +197,45 @@ TEST(MySqlDdl, KeysIndexesChecksForeignKeysCommentsAndCountersAreStatementsOfThe
        "ALTER TABLE `items` ADD FOREIGN KEY (`parent_id`) REFERENCES `other`.`p` (`id`) "
        "ON UPDATE NO ACTION"},
       {E::Comment, "items", "ALTER TABLE `items` COMMENT = 'Items, Ærø'"},
-      {E::Identity, "items.id",
-       "ALTER TABLE `items` MODIFY COLUMN `id` INT(10) UNSIGNED NOT NULL AUTO_INCREMENT "
-       "COMMENT 'number'"},
-      {E::IdentityRestart, "items.id", "ALTER TABLE `items` AUTO_INCREMENT = 50"},
   };
   ASSERT_EQ(s.afterRows.size(), after.size());
   for (size_t i = 0; i < after.size(); ++i) {
     EXPECT_EQ(s.afterRows[i].sql, after[i].sql);
     EXPECT_TRUE(s.afterRows[i] == after[i]) << after[i].sql;
   }
+}
+
+// A primary key over text waits for the rows, so that a collation that
+// compares otherwise than the source's never costs a row; the numbering
+// column then becomes numbered after them too.
+TEST(MySqlDdl, APrimaryKeyOverTextAndItsNumberingComeAfterTheRows) {
+  TableDefinition t;
+  t.name = "tags";
+  t.columns = {
+      {.name = "code", .type = kUtf8, .notNull = true},
+      {.name = "n",
+       .type = kInt,
+       .notNull = true,
+       .identity = Identity{.kind = IdentityKind::AutoIncrement, .nextValue = 7}},
+  };
+  t.primaryKey = Key{"PRIMARY", true, Index{.name = "PRIMARY", .parts = {{"code"}}}};
+  t.indexes = {Index{.name = "ix_n", .parts = {{"n"}}}};
+  const TableStatements s = MySqlTableStatements(t);
+  EXPECT_EQ(s.createTable,
+            "CREATE TABLE `tags` (\n"
+            "  `code` VARCHAR(12) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL,\n"
+            "  `n` INT(11) NOT NULL\n"
+            ")");
+  std::vector<std::string> after;
+  for (const SchemaStatement& a : s.afterRows) {
+    after.push_back(a.sql);
+  }
+  EXPECT_EQ(after, (std::vector<std::string>{
+                       "ALTER TABLE `tags` ADD PRIMARY KEY (`code`)",
+                       "ALTER TABLE `tags` ADD INDEX `ix_n` (`n`)",
+                       "ALTER TABLE `tags` MODIFY COLUMN `n` INT(11) NOT NULL AUTO_INCREMENT",
+                       "ALTER TABLE `tags` AUTO_INCREMENT = 7",
+                   }));
 }
 
 }  // namespace

@@ -644,10 +644,10 @@ TEST_P(FullSchema, ADryRunTellsEveryStatementAndChangesNothing) {
          " ON DELETE CASCADE)",
          "INSERT INTO \"child\" VALUES (1, 4)"}},
        {{"parent",
-         {"CREATE TABLE `parent`", "ADD PRIMARY KEY (`id`)",
-          "ADD UNIQUE KEY `uq_parent_code` (`code`)", "ADD INDEX `ix_parent_code` (`code` DESC)",
-          "MODIFY COLUMN `id` INT NOT NULL AUTO_INCREMENT", "AUTO_INCREMENT = 5"}},
-        {"child", {"DROP TABLE `child`", "CREATE TABLE `child`", "ADD PRIMARY KEY (`id`)"}}},
+         {"CREATE TABLE `parent`", "`id` INT NOT NULL AUTO_INCREMENT", "PRIMARY KEY (`id`)",
+          "AUTO_INCREMENT=5", "ADD UNIQUE KEY `uq_parent_code` (`code`)",
+          "ADD INDEX `ix_parent_code` (`code` DESC)"}},
+        {"child", {"DROP TABLE `child`", "CREATE TABLE `child`", "PRIMARY KEY (`id`)"}}},
        "ADD CONSTRAINT `fk_child_parent` FOREIGN KEY (`parent_id`) REFERENCES `parent` (`id`) "
        "ON DELETE CASCADE"},
   };
