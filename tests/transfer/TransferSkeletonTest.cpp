@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -424,6 +425,38 @@ TEST_P(TransferWindow, TheSendButtonsCopyTheSelectedTablesAndUpdateTheOtherList)
   EXPECT_EQ(form.progressBar->Value(), 0);
   EXPECT_EQ(form.progressBar->Text(), "Progress Bar");
   EXPECT_EQ(form.MousePointer(), app::kDefaultPointer);
+}
+
+// Checked, the box brings the keys along; what the target had to name
+// otherwise is said once, in one box at the end of the command.
+TEST_P(TransferWindow, TheFullSchemaBoxBringsTheKeysAndSaysWhatWasRenamed) {
+  TransferFixture fx = fixture("window_full");
+  fx.mysql(
+      "CREATE TABLE keyed (id INT PRIMARY KEY, v INT,"
+      " KEY ix_an_index_name_well_over_thirty_one_bytes (v));"
+      "INSERT INTO keyed VALUES (1, 10), (2, 20);");
+  transfer::TransferWindow form;
+  form.SetLogins(&fx.logins);
+  form.mysqlTables->AddItem("keyed");
+  form.mysqlTables->setCurrentRow(0);
+  form.fullSchemaCheckBox->setChecked(true);
+  form.show();
+  ScriptedDialogs dialogs;
+  form.sendToFirebirdButton->click();
+  form.fullSchemaCheckBox->setChecked(false);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_TRUE(dialogs.messages[0].text.startsWith("On the target:\n"));
+  EXPECT_TRUE(
+      dialogs.messages[0].text.contains("ix_an_index_name_well_over_thirty_one_bytes is "
+                                        "named"))
+      << dialogs.messages[0].text.toStdString();
+  EXPECT_EQ(count(fx.logins.firebird, "\"keyed\""), 2);
+  EXPECT_EQ(describeValue(readTable(fx.logins.firebird,
+                                    "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE "
+                                    "RDB$RELATION_NAME = 'keyed' AND RDB$CONSTRAINT_TYPE = "
+                                    "'PRIMARY KEY'")
+                              .rows[0][0]),
+            "num:1");
 }
 
 TEST_P(TransferWindow, TheWindowKeepsHandlingEventsWhileRowsAreCopied) {
