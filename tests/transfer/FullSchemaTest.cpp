@@ -3,9 +3,9 @@
 // comments; what cannot come along is reported once and the rows stay.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -185,13 +185,13 @@ const Difference kRoundTripDifferences[] = {
     // Firebird keeps times to the ten-thousandth of a second, and its
     // CURRENT_TIMESTAMP with them; a time's default shows its four digits.
     {R"( time\b)", " time(4)"},
-    {R"(time\(4\) DEFAULT '(\d\d:\d\d:\d\d)')", "time(4) DEFAULT '$1.0000'"},
+    {R"(time\(4\) DEFAULT '(\d\d:\d\d:\d\d)')", "time(4) DEFAULT '\\1.0000'"},
     {R"( datetime\b)", " datetime(4)"},
     {R"(current_timestamp\(\))", "current_timestamp(4)"},
     // Text in MySQL's general_ci default collation has no Firebird
     // collation that keeps apart exactly what it keeps apart ('ß' and 'ss'):
     // it is compared by its characters' codes there, and comes back so.
-    {R"(( (var)?char\(\d+\)) )", "$1 CHARACTER SET utf8mb4 COLLATE utf8mb4_bin "},
+    {R"(( (var)?char\(\d+\)) )", "\\1 CHARACTER SET utf8mb4 COLLATE utf8mb4_bin "},
     // Firebird keeps a DECIMAL(9,2) in an INTEGER and takes any value that
     // fits it, so it comes back with the ten digits an INTEGER has.
     {R"(decimal\(9,2\))", "decimal(10,2)"},
@@ -213,7 +213,10 @@ TEST_P(FullSchema, ARoundTripThroughFirebirdGivesMySqlTheSameDefinition) {
   for (const char* table : {"parent", "child"}) {
     std::string expected = showCreate(fx.logins.mysql, table);
     for (const Difference& d : kRoundTripDifferences) {
-      expected = std::regex_replace(expected, std::regex(d.pattern), d.replacement);
+      expected = QString::fromStdString(expected)
+                     .replace(QRegularExpression(QString::fromUtf8(d.pattern)),
+                              QString::fromUtf8(d.replacement))
+                     .toStdString();
     }
     EXPECT_EQ(showCreate(back.logins.mysql, table), expected) << table;
   }
