@@ -522,6 +522,13 @@ class Translator {
         } else {
           to.identity = identity(from);
           numbered = true;
+          if (from.identity->increment != 1) {
+            leave("the step of " + from.name + "'s numbering (" +
+                      std::to_string(from.identity->increment) + ")",
+                  toFirebird_ ? "Firebird 3 numbers an identity in steps of 1"
+                              : "MySQL's step is the server's auto_increment_increment, not "
+                                "a column's");
+          }
         }
       }
       out_.definition.columns.push_back(std::move(to));

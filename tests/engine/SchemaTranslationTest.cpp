@@ -318,6 +318,8 @@ TEST(SchemaTranslation, NumberingGoesOnPastTheCopiedRowsAndTheSourcesCounter) {
     const Identity& id = *t.definition.columns[0].identity;
     EXPECT_EQ(id.kind, c.toFirebird ? IdentityKind::ByDefault : IdentityKind::AutoIncrement);
     EXPECT_EQ(id.increment, 1);
+    // A step the target cannot keep is said, not dropped silently.
+    EXPECT_EQ(t.leftOff.size(), c.from.increment != 1 ? 1u : 0u) << lines(t.leftOff);
     EXPECT_EQ(id.nextValue, c.next);
     const TableStatements s =
         c.toFirebird ? FirebirdTableStatements(t.definition) : MySqlTableStatements(t.definition);
