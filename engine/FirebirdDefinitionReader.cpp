@@ -142,8 +142,9 @@ constexpr const char* kColumnSelect[kColumnItems] = {
     "f.RDB$FIELD_SUB_TYPE",
     "f.RDB$FIELD_PRECISION",
     "f.RDB$FIELD_SCALE",
-    "COALESCE(f.RDB$CHARACTER_LENGTH, "
-    "f.RDB$FIELD_LENGTH / NULLIF(cs.RDB$BYTES_PER_CHARACTER, 0), f.RDB$FIELD_LENGTH)",
+    // One column, written on two lines.
+    ("COALESCE(f.RDB$CHARACTER_LENGTH, "
+     "f.RDB$FIELD_LENGTH / NULLIF(cs.RDB$BYTES_PER_CHARACTER, 0), f.RDB$FIELD_LENGTH)"),
     "f.RDB$FIELD_LENGTH",
     "f.RDB$SEGMENT_LENGTH",
     "f.RDB$NULL_FLAG",
