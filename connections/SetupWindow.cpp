@@ -183,7 +183,9 @@ void SetupWindow::bindLoginFields() {
       {mysqlPasswordField, app::kMyPasswordKey},
       {mysqlDatabaseField, app::kMyDatabaseKey}};
   auto* selectAll = new SelectAllOnFocus(this);
-  for (const auto& [field, key] : fields) {
+  for (const auto& bound : fields) {
+    QLineEdit* const field = bound.first;
+    const char* const key = bound.second;
     // Every change of the text, typed or assigned, saves the whole text at
     // once.
     connect(field, &QLineEdit::textChanged, this,
