@@ -392,7 +392,7 @@ class MySqlDialect : public Dialect {
     }
     // A boolean into an integer column (MySQL's BOOLEAN) is its number.
     if (const auto* b = std::get_if<bool>(&v); b != nullptr && c.form == ValueForm::Integer) {
-      out += load ? (*b ? "1" : "0") : (*b ? "'1'" : "'0'");
+      out += *b ? "1" : "0";
       return true;
     }
     // Numbers, booleans, dates and times: nothing in their text needs an
