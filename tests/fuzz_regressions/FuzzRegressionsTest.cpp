@@ -12,6 +12,7 @@
 #include "connections/ConnectionStrings.h"
 #include "fuzz/ConnectionStringsProperty.h"
 #include "fuzz/SettingsProperty.h"
+#include "fuzz/ValueRenderingProperty.h"
 
 namespace {
 
@@ -127,6 +128,18 @@ TEST(SettingsRegressions, AValueBeginningWithAByteOrderMarkComesBackWhole) {
   };
   for (const Found& f : found) {
     EXPECT_EQ(fuzz::CheckSettings(fuzz::ReadSettingsCase(f.input)), "") << f.fault;
+  }
+}
+
+// A boolean bound for a MySQL numeric column was written in an INSERT as
+// the quoted text '1', which reads as text, not as the number it is.
+TEST(ValueRenderingRegressions, ABooleanIntoANumberIsThatNumber) {
+  const Found found[] = {
+      {"rendered as '1', which says another value",
+       bytes("B\x00\x00\x00))))))))))\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01`")},
+  };
+  for (const Found& f : found) {
+    EXPECT_EQ(fuzz::CheckValueRendering(f.input), "") << f.fault;
   }
 }
 
