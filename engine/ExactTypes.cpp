@@ -44,21 +44,12 @@ ColumnType utf8Text(ColumnKind kind, long long chars) {
 
 // MySQL into Firebird.
 
-std::optional<ExactType> fixedText(const Column& c) {
+// CHAR(n) or VARCHAR(n), as the source column is, in UTF8.
+std::optional<ExactType> firebirdText(const Column& c) {
   if (!isCharacters(c.type) || c.type.lengthChars < 1) {
     return std::nullopt;
   }
-  ExactType e{utf8Text(ColumnKind::Char, c.type.lengthChars), ValueForm::Text};
-  e.type.characterSet = "UTF8";
-  e.type.collation = FirebirdCollationFor(c.type);
-  return e;
-}
-
-std::optional<ExactType> varyingText(const Column& c) {
-  if (!isCharacters(c.type) || c.type.lengthChars < 1) {
-    return std::nullopt;
-  }
-  ExactType e{utf8Text(ColumnKind::VarChar, c.type.lengthChars), ValueForm::Text};
+  ExactType e{utf8Text(c.type.kind, c.type.lengthChars), ValueForm::Text};
   e.type.characterSet = "UTF8";
   e.type.collation = FirebirdCollationFor(c.type);
   return e;
@@ -174,11 +165,11 @@ std::optional<ExactType> mysqlBoolean(const Column&) {
 
 const std::vector<ExactTypeRule> kToFirebird = {
     {{ColumnKind::Char},
-     fixedText,
+     firebirdText,
      "CHAR(n)",
      "CHAR(n) CHARACTER SET UTF8 where the row has room, in a collation that compares alike"},
     {{ColumnKind::VarChar},
-     varyingText,
+     firebirdText,
      "VARCHAR(n)",
      "VARCHAR(n) CHARACTER SET UTF8 (n at most 8,191) where the row has room, in a collation "
      "that compares alike"},

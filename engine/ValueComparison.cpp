@@ -210,14 +210,6 @@ void appendDigits(std::string& out, long long n, int width) {
   out += digits;
 }
 
-void appendDate(std::string& out, const ado::Date& d) {
-  appendDigits(out, d.year, 4);
-  out += '-';
-  appendDigits(out, d.month, 2);
-  out += '-';
-  appendDigits(out, d.day, 2);
-}
-
 // A time of day in fixed width, cut to Firebird's precision: texts of equal
 // width order as the times do.
 void appendTimeOfDay(std::string& out, const ado::Time& t) {
@@ -276,18 +268,18 @@ bool appendPayload(const ado::Value& v, Side side, ComparedAs as, std::string& o
       return true;
     case ComparedAs::Date:
       if (const auto* d = std::get_if<ado::Date>(&v)) {
-        appendDate(out, *d);
+        AppendIsoDate(out, *d);
         return true;
       }
       break;
     case ComparedAs::DateTime:
       if (const auto* d = std::get_if<ado::Date>(&v)) {
-        appendDate(out, *d);
+        AppendIsoDate(out, *d);
         appendTimeOfDay(out += ' ', ado::Time{});
         return true;
       }
       if (const auto* dt = std::get_if<ado::DateTime>(&v)) {
-        appendDate(out, dt->date);
+        AppendIsoDate(out, dt->date);
         appendTimeOfDay(out += ' ', dt->time);
         return true;
       }

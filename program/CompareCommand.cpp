@@ -8,6 +8,7 @@
 #include "program/ComparisonReport.h"
 #include "program/Console.h"
 #include "program/JsonOutput.h"
+#include "program/OptionValue.h"
 #include "program/StopSignals.h"
 
 namespace program {
@@ -31,14 +32,11 @@ Request parse(const QStringList& arguments, QString& error) {
   const QStringList rest = TakeLoginOptions(arguments, r.logins, error);
   for (int i = 0; i < rest.size() && error.isEmpty(); ++i) {
     const QString& a = rest[i];
-    if (a == QLatin1String("--json")) {
-      if (i + 1 >= rest.size()) {
-        error = QStringLiteral("--json needs a file name");
-      } else {
-        r.json = rest[++i];
-      }
-    } else if (a.startsWith(QLatin1String("--json="))) {
-      r.json = a.mid(7);
+    if (auto json = OptionValue(rest, i, QStringLiteral("--json"),
+                                QStringLiteral("--json needs a file name"), error)) {
+      r.json = *json;
+    } else if (!error.isEmpty()) {
+      break;
     } else if (a.startsWith(QLatin1String("-"))) {
       error = QStringLiteral("unknown option ") + a;
     } else {

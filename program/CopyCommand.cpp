@@ -19,6 +19,7 @@
 #include "program/ComparisonReport.h"
 #include "program/Console.h"
 #include "program/JsonOutput.h"
+#include "program/OptionValue.h"
 #include "program/StopSignals.h"
 #include "transfer/TransferCommand.h"
 #include "transfer/TransferHost.h"
@@ -341,31 +342,21 @@ int RunCopyCommand(const QStringList& arguments) {
   }
   for (int i = 0; i < rest.size(); ++i) {
     const QString& a = rest[i];
-    if (a == QLatin1String("--json")) {
-      if (i + 1 >= rest.size()) {
-        return usageError(QStringLiteral("--json needs a file name"));
+    if (auto json = OptionValue(rest, i, QStringLiteral("--json"),
+                                QStringLiteral("--json needs a file name"), error)) {
+      request.json = *json;
+    } else if (auto schema = OptionValue(rest, i, QStringLiteral("--schema"),
+                                         QStringLiteral("--schema needs full or columns"), error)) {
+      if (*schema != QLatin1String("full") && *schema != QLatin1String("columns")) {
+        return usageError(QStringLiteral("--schema takes full or columns, not ") + *schema);
       }
-      request.json = rest[++i];
-    } else if (a.startsWith(QLatin1String("--json="))) {
-      request.json = a.mid(7);
+      request.options.fullSchema = *schema == QLatin1String("full");
+    } else if (!error.isEmpty()) {
+      return usageError(error);
     } else if (a == QLatin1String("--verify")) {
       request.verify = true;
     } else if (a == QLatin1String("--dry-run")) {
       request.options.dryRun = true;
-    } else if (a == QLatin1String("--schema") || a.startsWith(QLatin1String("--schema="))) {
-      QString schema;
-      if (a == QLatin1String("--schema")) {
-        if (i + 1 >= rest.size()) {
-          return usageError(QStringLiteral("--schema needs full or columns"));
-        }
-        schema = rest[++i];
-      } else {
-        schema = a.mid(9);
-      }
-      if (schema != QLatin1String("full") && schema != QLatin1String("columns")) {
-        return usageError(QStringLiteral("--schema takes full or columns, not ") + schema);
-      }
-      request.options.fullSchema = schema == QLatin1String("full");
     } else if (a == QLatin1String("--to-firebird") || a == QLatin1String("--to-mysql")) {
       if (directionGiven) {
         return usageError(QStringLiteral("give one direction only"));

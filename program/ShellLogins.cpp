@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "connections/ConnectionStrings.h"
 #include "program/Console.h"
+#include "program/OptionValue.h"
 
 namespace program {
 namespace {
@@ -105,19 +106,14 @@ QStringList TakeLoginOptions(const QStringList& arguments, LoginOverrides& overr
     QString value;
     for (const Option& o : kOptions) {
       const QString name = QString::fromLatin1(o.name);
-      if (a == name) {
-        if (i + 1 >= arguments.size()) {
-          error = name + QStringLiteral(" needs a value");
-          return {};
-        }
+      if (auto given =
+              OptionValue(arguments, i, name, name + QStringLiteral(" needs a value"), error)) {
         option = &o;
-        value = arguments[++i];
-      } else if (a.startsWith(name + QLatin1Char('='))) {
-        option = &o;
-        value = a.mid(name.size() + 1);
-      }
-      if (option != nullptr) {
+        value = *given;
         break;
+      }
+      if (!error.isEmpty()) {
+        return {};
       }
     }
     if (option == nullptr) {
