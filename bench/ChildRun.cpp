@@ -68,6 +68,10 @@ ChildResult RunChild(const std::vector<std::string>& command) {
   runningChild = 0;
   ChildResult result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto secondsOf = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  result.cpuSeconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
   result.peakRssKib = usage.ru_maxrss;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;

@@ -15,9 +15,10 @@
 #   --rows N          a table size to measure; repeat for several
 #                     (default: 100000 and 1000000)
 #   --json FILE       also write the figures to FILE as JSON
-#   --repeat N        run each copy and each limit N times and keep the median
-#                     time and the largest memory (default 1): disk and CPU
-#                     shared with others make single runs vary by a third
+#   --repeat N        measure N rounds, each the limits and every copy once,
+#                     and keep the medians and the largest memory (default
+#                     1): disk and CPU shared with others make single runs
+#                     vary by a third
 #   --literal-rows N  rows in the literal-INSERT sample (default 5000, at most
 #                     the table size)
 #
@@ -120,19 +121,43 @@ write_settings() {
 }
 write_settings "$work/config-file" "$fdb" bench
 
-# Each figure is one line "ROWS NAME VALUE" in $results.
+# Each figure is one line "ROWS ROUND NAME VALUE" in $results; ROUND 0 holds
+# what does not change from round to round. Every round measures the limits
+# once and runs every copy once, so that a limit and the copies set against
+# it are measured minutes apart at most, never a whole run apart: the
+# machine's speed drifts by a third over a run, and report.awk sets each
+# copy against its limit round by round before taking the median.
 results=$work/results
 : >"$results"
 value_of() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 
-# record NAME ROWS TIMES...: the median of TIMES and the largest memory seen
-# ($peak) as the figures NAME_seconds and NAME_peak_rss_kib.
-record() {
-  local name=$1 rows=$2 median
+# The processor time a running process (by pid) has used so far, in seconds.
+cpu_of() {
+  awk -v tick="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print ($12 + $13) / tick }' \
+    "/proc/$1/stat"
+}
+mariadb_pid=$(cat "$work/mariadb/mysqld.pid")
+
+# timed NAME ROWS COMMAND...: runs COMMAND through `quillfen_bench run` and
+# records its time, memory and processor time, and what each server's
+# process used meanwhile, as round $round's NAME_* figures. Returns the
+# command's exit status.
+timed() {
+  local name=$1 rows=$2 status=0 firebird0 mariadb0
   shift 2
-  median=$(printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
-  echo "$rows ${name}_seconds $median" >>"$results"
-  echo "$rows ${name}_peak_rss_kib $peak" >>"$results"
+  firebird0=$(cpu_of "$QF_FIREBIRD_PID")
+  mariadb0=$(cpu_of "$mariadb_pid")
+  "$tool" run "$work/run" "$@" || status=$?
+  {
+    echo "$rows $round ${name}_seconds $(value_of "$work/run" seconds)"
+    echo "$rows $round ${name}_peak_rss_kib $(value_of "$work/run" peak_rss_kib)"
+    echo "$rows $round ${name}_cpu_seconds $(value_of "$work/run" cpu_seconds)"
+    echo "$rows $round ${name}_firebird_server_cpu_seconds" \
+      "$(awk -v a="$firebird0" -v b="$(cpu_of "$QF_FIREBIRD_PID")" 'BEGIN { print b - a }')"
+    echo "$rows $round ${name}_mariadb_cpu_seconds" \
+      "$(awk -v a="$mariadb0" -v b="$(cpu_of "$mariadb_pid")" 'BEGIN { print b - a }')"
+  } >>"$results"
+  return "$status"
 }
 
 # copy NAME DIRECTION TABLE ROWS SETTINGS FIREBIRD_DATABASE [OPTION ...]: times
@@ -143,55 +168,38 @@ record() {
 copy() {
   local name=$1 direction=$2 table=$3 rows=$4 settings=$5 firebird=$6
   shift 6
-  local options=("$@") times=() run
-  peak=0
-  for ((run = 1; run <= repeat; run++)); do
-    echo "bench: $rows rows: quillfen copy $direction ${options[*]} $table (Firebird: $firebird), run $run of $repeat" >&2
-    local status=0
-    XDG_CONFIG_HOME=$settings "$tool" run "$work/run" "$quillfen" copy "$direction" --overwrite \
-      "${options[@]}" "$table" >"$work/copy.out" 2>"$work/copy.err" || status=$?
-    if ((status != 0)); then
-      echo "bench: FAILED: quillfen copy $direction $table exited with $status" >&2
-      cat "$work/copy.out" "$work/copy.err" >&2
-      exit 1
-    fi
-    local check=(check mysql "$table" "$rows")
-    [[ $direction == --to-mysql ]] || check=(check firebird "$firebird" "$table" "$rows")
-    if ! "$tool" "${check[@]}"; then
-      echo "bench: FAILED: the target of quillfen copy $direction $table is wrong; the program said:" >&2
-      cat "$work/copy.out" "$work/copy.err" >&2
-      exit 1
-    fi
-    times+=("$(value_of "$work/run" seconds)")
-    local rss
-    rss=$(value_of "$work/run" peak_rss_kib)
-    ((rss > peak)) && peak=$rss
-  done
-  record "$name" "$rows" "${times[@]}"
+  local options=("$@")
+  echo "bench: $rows rows: quillfen copy $direction ${options[*]} $table (Firebird: $firebird), round $round of $repeat" >&2
+  local status=0
+  XDG_CONFIG_HOME=$settings timed "$name" "$rows" "$quillfen" copy "$direction" --overwrite \
+    "${options[@]}" "$table" >"$work/copy.out" 2>"$work/copy.err" || status=$?
+  if ((status != 0)); then
+    echo "bench: FAILED: quillfen copy $direction $table exited with $status" >&2
+    cat "$work/copy.out" "$work/copy.err" >&2
+    exit 1
+  fi
+  local check=(check mysql "$table" "$rows")
+  [[ $direction == --to-mysql ]] || check=(check firebird "$firebird" "$table" "$rows")
+  if ! "$tool" "${check[@]}"; then
+    echo "bench: FAILED: the target of quillfen copy $direction $table is wrong; the program said:" >&2
+    cat "$work/copy.out" "$work/copy.err" >&2
+    exit 1
+  fi
 }
 
 # compare NAME TABLE ROWS SETTINGS: times `quillfen compare TABLE`, which must
 # find both sides equal.
 compare() {
   local name=$1 table=$2 rows=$3 settings=$4
-  local times=() run
-  peak=0
-  for ((run = 1; run <= repeat; run++)); do
-    echo "bench: $rows rows: quillfen compare $table, run $run of $repeat" >&2
-    local status=0
-    XDG_CONFIG_HOME=$settings "$tool" run "$work/run" "$quillfen" compare "$table" \
-      >"$work/compare.out" 2>"$work/compare.err" || status=$?
-    if ((status != 0)) || ! grep -q "^$table: equal, $rows rows" "$work/compare.out"; then
-      echo "bench: FAILED: quillfen compare $table exited with $status; it said:" >&2
-      cat "$work/compare.out" "$work/compare.err" >&2
-      exit 1
-    fi
-    times+=("$(value_of "$work/run" seconds)")
-    local rss
-    rss=$(value_of "$work/run" peak_rss_kib)
-    ((rss > peak)) && peak=$rss
-  done
-  record "$name" "$rows" "${times[@]}"
+  echo "bench: $rows rows: quillfen compare $table, round $round of $repeat" >&2
+  local status=0
+  XDG_CONFIG_HOME=$settings timed "$name" "$rows" "$quillfen" compare "$table" \
+    >"$work/compare.out" 2>"$work/compare.err" || status=$?
+  if ((status != 0)) || ! grep -q "^$table: equal, $rows rows" "$work/compare.out"; then
+    echo "bench: FAILED: quillfen compare $table exited with $status; it said:" >&2
+    cat "$work/compare.out" "$work/compare.err" >&2
+    exit 1
+  fi
 }
 
 for i in "${!sizes[@]}"; do
@@ -199,7 +207,7 @@ for i in "${!sizes[@]}"; do
   sample=$((rows < literal_rows ? rows : literal_rows))
   echo "bench: $rows rows: making the source tables on both sides" >&2
   "$tool" seed "$fdb" "$work/rows.tsv" "$rows" >"$work/seed"
-  echo "$rows data_bytes $(value_of "$work/seed" data_bytes)" >>"$results"
+  echo "$rows 0 data_bytes $(value_of "$work/seed" data_bytes)" >>"$results"
   # The server serves a copy of the seeded file: the same rows, and no other
   # table yet. A file is reached either through the server or directly, never
   # both at once; no one has the file open now, as each step is a process of
@@ -209,35 +217,31 @@ for i in "${!sizes[@]}"; do
   served_name=$QF_FIREBIRD_HOST/$QF_FIREBIRD_PORT:$served
   cp "$fdb" "$served"
   write_settings "$work/config-server" "$served_name" "$QF_FIREBIRD_PASSWORD"
-  # The limits are measured as often as each copy runs, each figure the median.
-  : >"$work/limits"
-  for ((run = 1; run <= repeat; run++)); do
-    echo "bench: $rows rows: measuring the servers' limits ($sample literal rows), run $run of $repeat" >&2
-    "$tool" limits "$fdb" "$work/rows.tsv" "$rows" "$sample" >>"$work/limits"
+  for ((round = 1; round <= repeat; round++)); do
+    echo "bench: $rows rows: measuring the servers' limits ($sample literal rows), round $round of $repeat" >&2
+    "$tool" limits "$fdb" "$work/rows.tsv" "$rows" "$sample" |
+      awk -v rows="$rows" -v round="$round" '{ print rows, round, $1, $2 }' >>"$results"
+    copy mysql_to_firebird --to-firebird bench_mysql_orders "$rows" "$work/config-file" "$fdb"
+    copy firebird_to_mysql --to-mysql BENCH_FIREBIRD_ORDERS "$rows" "$work/config-file" "$fdb"
+    # A table without a key is compared by its counts and digests.
+    compare compare_digest bench_mysql_orders "$rows" "$work/config-file"
+    # The keyed tables: columns only, then the full schema (the key and the
+    # index made after the rows), then a comparison merged along the key.
+    copy mysql_to_firebird_keyed --to-firebird bench_mysql_keyed "$rows" "$work/config-file" "$fdb"
+    copy mysql_to_firebird_full --to-firebird bench_mysql_keyed "$rows" "$work/config-file" \
+      "$fdb" --schema=full
+    compare compare_keyed bench_mysql_keyed "$rows" "$work/config-file"
+    copy firebird_to_mysql_keyed --to-mysql BENCH_FIREBIRD_KEYED "$rows" "$work/config-file" "$fdb"
+    copy firebird_to_mysql_full --to-mysql BENCH_FIREBIRD_KEYED "$rows" "$work/config-file" \
+      "$fdb" --schema=full
+    # The server path's copies start as the file's did, with no target table.
+    ((round > 1)) || "$tool" drop-copies "$served_name"
+    copy mysql_to_firebird_server --to-firebird bench_mysql_orders "$rows" \
+      "$work/config-server" "$served_name"
+    copy firebird_server_to_mysql --to-mysql BENCH_FIREBIRD_ORDERS "$rows" \
+      "$work/config-server" "$served_name"
   done
-  sort -k1,1 -k2,2g "$work/limits" |
-    awk -v rows="$rows" '{ v[$1, ++n[$1]] = $2 }
-      END { for (k in n) print rows, k, v[k, int((n[k] + 1) / 2)] }' >>"$results"
-  copy mysql_to_firebird --to-firebird bench_mysql_orders "$rows" "$work/config-file" "$fdb"
-  copy firebird_to_mysql --to-mysql BENCH_FIREBIRD_ORDERS "$rows" "$work/config-file" "$fdb"
-  # A table without a key is compared by its counts and digests.
-  compare compare_digest bench_mysql_orders "$rows" "$work/config-file"
-  # The keyed tables: columns only, then the full schema (the key and the
-  # index made after the rows), then a comparison merged along the key.
-  copy mysql_to_firebird_keyed --to-firebird bench_mysql_keyed "$rows" "$work/config-file" "$fdb"
-  copy mysql_to_firebird_full --to-firebird bench_mysql_keyed "$rows" "$work/config-file" "$fdb" \
-    --schema=full
-  compare compare_keyed bench_mysql_keyed "$rows" "$work/config-file"
-  copy firebird_to_mysql_keyed --to-mysql BENCH_FIREBIRD_KEYED "$rows" "$work/config-file" "$fdb"
-  copy firebird_to_mysql_full --to-mysql BENCH_FIREBIRD_KEYED "$rows" "$work/config-file" "$fdb" \
-    --schema=full
-  # The server path's copies start as the file's did, with no target table.
-  "$tool" drop-copies "$served_name"
-  copy mysql_to_firebird_server --to-firebird bench_mysql_orders "$rows" "$work/config-server" \
-    "$served_name"
-  copy firebird_server_to_mysql --to-mysql BENCH_FIREBIRD_ORDERS "$rows" "$work/config-server" \
-    "$served_name"
   rm -f "$served"
 done
 
-awk -v json="$json" -f "$root/bench/report.awk" "$results"
+awk -v json="$json" -v ncores="$(nproc)" -f "$root/bench/report.awk" "$results"
