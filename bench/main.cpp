@@ -69,8 +69,8 @@ int run(const std::vector<std::string>& a) {
   if (a.size() >= 3 && a[0] == "run") {
     const bench::ChildResult r = bench::RunChild({a.begin() + 2, a.end()});
     std::ofstream out(a[1]);
-    out << "seconds " << r.seconds << "\ncpu_seconds " << r.cpuSeconds << "\npeak_rss_kib " << r.peakRssKib << "\nexit_status "
-        << r.exitStatus << "\n";
+    out << "seconds " << r.seconds << "\ncpu_seconds " << r.cpuSeconds << "\npeak_rss_kib "
+        << r.peakRssKib << "\nexit_status " << r.exitStatus << "\n";
     if (!out.flush()) {
       std::fprintf(stderr, "quillfen_bench: cannot write %s\n", a[1].c_str());
       return 1;
