@@ -42,6 +42,13 @@ ColumnType utf8Text(ColumnKind kind, long long chars) {
   return t;
 }
 
+// A DATE, which both databases have alike.
+std::optional<ExactType> sameDate(const Column&) {
+  ExactType e{{}, ValueForm::Date};
+  e.type.kind = ColumnKind::Date;
+  return e;
+}
+
 // MySQL into Firebird.
 
 // CHAR(n) or VARCHAR(n), as the source column is, in UTF8.
@@ -63,12 +70,6 @@ std::optional<ExactType> firebirdDecimal(const Column& c) {
   e.type.kind = ColumnKind::Decimal;
   e.type.precision = c.type.precision;
   e.type.scale = c.type.scale;
-  return e;
-}
-
-std::optional<ExactType> firebirdDate(const Column&) {
-  ExactType e{{}, ValueForm::Date};
-  e.type.kind = ColumnKind::Date;
   return e;
 }
 
@@ -134,12 +135,6 @@ std::optional<ExactType> mysqlDecimal(const Column& c) {
   return e;
 }
 
-std::optional<ExactType> mysqlDate(const Column&) {
-  ExactType e{{}, ValueForm::Date};
-  e.type.kind = ColumnKind::Date;
-  return e;
-}
-
 std::optional<ExactType> mysqlTime(const Column&) {
   ExactType e{{}, ValueForm::Time};
   e.type.kind = ColumnKind::Time;
@@ -177,7 +172,7 @@ const std::vector<ExactTypeRule> kToFirebird = {
      firebirdDecimal,
      "DECIMAL(p,s), p at most 18",
      "DECIMAL(p,s)"},
-    {{ColumnKind::Date}, firebirdDate, "DATE", "DATE"},
+    {{ColumnKind::Date}, sameDate, "DATE", "DATE"},
 };
 
 const std::vector<ExactTypeRule> kToMySql = {
@@ -195,7 +190,7 @@ const std::vector<ExactTypeRule> kToMySql = {
      "NUMERIC(p,s), DECIMAL(p,s)",
      "DECIMAL(m,s), m the digits of the integer Firebird keeps it in: 5 for NUMERIC of p up to "
      "4, 10 for DECIMAL of p up to 4 and for p 5 to 9, 19 for p 10 to 18"},
-    {{ColumnKind::Date}, mysqlDate, "DATE", "DATE"},
+    {{ColumnKind::Date}, sameDate, "DATE", "DATE"},
     {{ColumnKind::Time}, mysqlTime, "TIME", "TIME(4)"},
     {{ColumnKind::Timestamp}, mysqlDateTime, "TIMESTAMP", "DATETIME(4)"},
     {{ColumnKind::Boolean}, mysqlBoolean, "BOOLEAN", "BOOLEAN (TINYINT(1))"},
