@@ -25,6 +25,45 @@ LoadResult detail::Session::loadLocalData(const std::string& /*sql*/, std::strin
               "Object or provider is not capable of performing requested operation.");
 }
 
+namespace {
+
+// A statement run through the session's execute() each time.
+class ExecutedEachTime : public detail::PreparedWrite {
+ public:
+  ExecutedEachTime(detail::Session& session, std::string sql)
+      : session_(session), sql_(std::move(sql)) {}
+  void run(std::span<const Value> values) override {
+    session_.execute(sql_, std::vector<Value>(values.begin(), values.end()), false);
+  }
+
+ private:
+  detail::Session& session_;
+  std::string sql_;
+};
+
+}  // namespace
+
+std::unique_ptr<detail::PreparedWrite> detail::Session::prepareWrite(const std::string& sql) {
+  return std::make_unique<ExecutedEachTime>(*this, sql);
+}
+
+PreparedCommand::PreparedCommand(std::shared_ptr<detail::Session> session,
+                                 std::unique_ptr<detail::PreparedWrite> write)
+    : session_(std::move(session)), write_(std::move(write)) {}
+PreparedCommand::~PreparedCommand() = default;
+
+void PreparedCommand::Execute(std::span<const ado::Value> values) {
+  write_->run(values);
+}
+
+std::unique_ptr<PreparedCommand> Connection::Prepare(const std::string& sql) {
+  return std::make_unique<PreparedCommand>(session_, session().prepareWrite(sql));
+}
+
+bool Connection::IsInProcess() const {
+  return session().inProcess();
+}
+
 Connection::Connection() = default;
 Connection::~Connection() = default;
 

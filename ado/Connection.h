@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,25 @@ enum SchemaEnum : int { adSchemaTables = 20 };
 
 namespace detail {
 class Session;
-}
+class PreparedWrite;
+}  // namespace detail
 class Recordset;
+
+// A prepared statement (Connection::Prepare).
+class PreparedCommand {
+ public:
+  PreparedCommand(std::shared_ptr<detail::Session> session,
+                  std::unique_ptr<detail::PreparedWrite> write);
+  ~PreparedCommand();
+  PreparedCommand(const PreparedCommand&) = delete;
+  PreparedCommand& operator=(const PreparedCommand&) = delete;
+  // Runs the statement with `values` bound to its markers, in order.
+  void Execute(std::span<const ado::Value> values);
+
+ private:
+  std::shared_ptr<detail::Session> session_;  // kept open while the statement is
+  std::unique_ptr<detail::PreparedWrite> write_;
+};
 
 // A connection to a MySQL/MariaDB server or a Firebird database, opened from one
 // of the program's two connection-string formats.
@@ -78,6 +96,15 @@ class Connection {
   // refusal: the caller decides what a warning costs. Error::Kind::Usage on
   // a Firebird connection.
   LoadResult LoadLocalData(const std::string& sql, std::string_view data);
+  // Not part of ADO: `sql`, a statement that writes one row from its '?'
+  // markers, prepared for running again and again with other values, each
+  // bound as Execute binds them, in the transaction open at each run; it keeps
+  // the server connection open after Close. Errors as Execute's.
+  std::unique_ptr<PreparedCommand> Prepare(const std::string& sql);
+  // Not part of ADO: whether the database is opened by an engine inside this
+  // process (a Firebird file opened directly), where a statement costs no
+  // trip to a server and many small ones are as cheap as few large ones.
+  bool IsInProcess() const;
   // adSchemaTables: one row per table-like object (user tables, views, system
   // tables) with the columns TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE.
   std::unique_ptr<Recordset> OpenSchema(int schema);

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,15 @@ class RowSource {
   virtual bool fetch(std::vector<Value>& row) = 0;
   // The exact number of rows when it is known before reading, else -1.
   virtual long long count() const = 0;
+};
+
+// A statement that writes rows, prepared once and run with one row's values
+// after another in the session's explicit transaction (or, with none open,
+// each run in one of its own).
+class PreparedWrite {
+ public:
+  virtual ~PreparedWrite() = default;
+  virtual void run(std::span<const Value> values) = 0;
 };
 
 struct SessionOptions {
@@ -53,6 +63,12 @@ class Session {
   // file. Returns the rows it added and the warnings it met. Only MariaDB
   // has it.
   virtual LoadResult loadLocalData(const std::string& sql, std::string_view data);
+  // `sql` prepared for runs with values; by default each run is an
+  // execute() of its own.
+  virtual std::unique_ptr<PreparedWrite> prepareWrite(const std::string& sql);
+  // The database is opened by an engine in this process: a statement costs no
+  // trip to a server.
+  virtual bool inProcess() { return false; }
   // Every table-like object, in the catalogue's order.
   virtual std::vector<TableEntry> tables() = 0;
 

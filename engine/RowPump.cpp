@@ -50,6 +50,11 @@ class Pump {
       broken(PumpEnd::TargetLost, {}, e.description());
       return result_;
     }
+    // An engine in this process is lost only with the program: its rows are
+    // committed as the options say for such a target (by default once, at
+    // the end, as a commit midway waits for the disk while nothing is stored).
+    const bool inProcess = targetIsInProcess();
+    rowsPerCommit_ = inProcess ? options_.rowsPerCommitInProcess : options_.rowsPerCommit;
     groups_ = dialect_.Groups();
     if (groups_ == Dialect::RowGroups::MultiRowInsert && !targetUndoesFailedStatements()) {
       groups_ = Dialect::RowGroups::None;
@@ -58,6 +63,11 @@ class Pump {
       rowsPerBlock_ = dialect_.RowsPerBlock(columns_);
       if (rowsPerBlock_ < 2) {
         groups_ = Dialect::RowGroups::None;
+      } else if (inProcess) {
+        // An engine in this process takes a prepared INSERT per row faster
+        // than the same rows in blocks, which only spare trips to a server.
+        blockWay_ = Way::Prepared;
+        rowsPerBlock_ = options_.rowsPerHandover;
       }
     }
     std::string loadStatement;
@@ -143,9 +153,10 @@ class Pump {
     return holdWritten(values, false);
   }
 
-  // A row whose values the block's markers take: nothing is written as text.
+  // A row whose values the block's markers take (or the prepared INSERT's):
+  // nothing is written as text.
   bool holdInBlock(std::vector<ado::Value>& values) {
-    if (!startJob(Way::Block, values)) {
+    if (!startJob(blockWay_, values)) {
       return false;
     }
     const size_t bytes = valueBytes(values);
@@ -226,7 +237,7 @@ class Pump {
     ++sinceCommit_;
     const bool full = job_.rows.size() >= rowsPerJob ||
                       (job_.way != Way::Alone && heldBytes_ >= options_.bytesPerStatement);
-    if (sinceCommit_ >= options_.rowsPerCommit) {
+    if (rowsPerCommit_ > 0 && sinceCommit_ >= rowsPerCommit_) {
       job_.commit = true;
       sinceCommit_ = 0;
     }
@@ -246,6 +257,16 @@ class Pump {
     }
     out += '\n';
     return true;
+  }
+
+  // Whether the target runs in this process; when that cannot be told (the
+  // connection broke: the first write says so), it is taken not to.
+  bool targetIsInProcess() {
+    try {
+      return target_.IsInProcess();
+    } catch (const ado::Error&) {
+      return false;
+    }
   }
 
   // Whether the target table undoes a statement that failed part way; when
@@ -271,6 +292,9 @@ class Pump {
     if (job_.way == Way::Block && !job_.rows.empty()) {
       job_.block = blockStatement(job_.rows.size());
       job_.valuesPerRow = columns_.size();
+    } else if (job_.way == Way::Prepared && !job_.rows.empty()) {
+      job_.block = preparedInsert();
+      job_.valuesPerRow = columns_.size();
     }
     TargetWriter::Outcome before = writer_->Send(std::move(job_), hooks_.events);
     job_ = TargetWriter::Job{};
@@ -287,6 +311,18 @@ class Pump {
       sql = dialect_.BlockStatement(quotedTable_, columns_, rows);
     }
     return sql;
+  }
+
+  // One row's INSERT with a marker for each value, as a row alone sends it.
+  const std::string& preparedInsert() {
+    if (preparedInsert_.empty()) {
+      preparedInsert_ = "INSERT INTO " + quotedTable_ + " VALUES(";
+      for (size_t j = 0; j < columns_.size(); ++j) {
+        preparedInsert_ += j > 0 ? ", ?" : "?";
+      }
+      preparedInsert_ += ")";
+    }
+    return preparedInsert_;
   }
 
   bool take(TargetWriter::Outcome outcome) {
@@ -338,13 +374,16 @@ class Pump {
   Dialect::RowGroups groups_ = Dialect::RowGroups::None;  // how rows go many to a statement
   bool loads_ = false;                                    // rows go as load lines first
   size_t rowsPerBlock_ = 0;
+  Way blockWay_ = Way::Block;                      // how rows whose values are bound go
+  std::string preparedInsert_;                     // for Way::Prepared
   std::map<size_t, std::string> blockStatements_;  // by rows
   TargetWriter* writer_ = nullptr;
   TargetWriter::Job job_;  // rows read and not yet handed to the writer
   std::string line_;       // the load line of the row being held
   size_t heldBytes_ = 0;
-  long long sinceCommit_ = 0;  // rows held or handed since the last commit was asked
-  long long pending_ = 0;      // rows the target took since the last commit
+  long long rowsPerCommit_ = 0;  // 0: one commit, at the end
+  long long sinceCommit_ = 0;    // rows held or handed since the last commit was asked
+  long long pending_ = 0;        // rows the target took since the last commit
   // The last row read went to the writer; else it was refused here, as
   // `lastRefusedText_`.
   bool lastRowHeld_ = false;

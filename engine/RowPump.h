@@ -53,6 +53,10 @@ struct PumpOptions {
   // Rows per target transaction: a failed row costs no other row, and a
   // commit per row would be slow.
   long long rowsPerCommit = 10000;
+  // The same for a database opened by an engine inside this process (a
+  // Firebird file opened directly), which no lost server can take down
+  // midway; 0: one commit, once the table's rows are in.
+  long long rowsPerCommitInProcess = 0;
   // A target that takes many rows in one INSERT or load gets them in groups
   // of at most this many rows and bytes (a block: as many rows as the
   // dialect allows, and at most this many bytes).
@@ -64,11 +68,12 @@ struct PumpOptions {
 };
 
 // Copies every remaining row of `source` into `table` on `target` in
-// transactions of `options.rowsPerCommit` rows, many rows to a statement
-// where the target takes that: on MySQL as load lines, or else one multi-row
-// INSERT, per group of rows; on Firebird one block of INSERTs with bound
-// values per group. A group the target refuses is sent again a row at a
-// time, so that exactly the refused rows are reported, each with its own
+// transactions of `options.rowsPerCommit` rows (`rowsPerCommitInProcess`
+// into an engine in this process), many rows to a statement where the target
+// takes that: on MySQL as load lines, or else one multi-row INSERT, per group
+// of rows; on Firebird one block of INSERTs with bound values per group, or,
+// into an engine in this process, one prepared INSERT run for each row. A group the target refuses
+// is sent again a row at a time, so that exactly the refused rows are reported, each with its own
 // statement, and every other row lands. `count` is the row count the source
 // announced (for progress). The target is written from a thread of its own
 // while the next rows are read (the target connection must not be used

@@ -1,6 +1,7 @@
 #include "engine/TargetWriter.h"
 
 #include <chrono>
+#include <span>
 
 #include "ado/Connection.h"
 #include "ado/Error.h"
@@ -100,7 +101,11 @@ TargetWriter::Outcome TargetWriter::run(Job& job) {
   }
   bool alone = job.way == Way::Alone;
   bool refusedTogether = false;
-  if (!alone && !job.rows.empty()) {
+  if (job.way == Way::Prepared) {
+    if (!sendPrepared(job, outcome)) {
+      return outcome;
+    }
+  } else if (!alone && !job.rows.empty()) {
     bool sent = false;
     if (job.way == Way::MultiRowInsert && !job.load.empty() && !loadStatement_.empty()) {
       sent = load(job, outcome);
@@ -174,7 +179,7 @@ RowStatement& TargetWriter::statementOf(Job& job, size_t index) {
   Row& row = job.rows[index];
   if (!row.statement) {
     row.statement.emplace();
-    if (job.way == Way::Block) {
+    if (job.way == Way::Block || job.way == Way::Prepared) {
       const auto first =
           job.blockValues.begin() + static_cast<std::ptrdiff_t>(index * job.valuesPerRow);
       const std::vector<ado::Value> values(first,
@@ -192,7 +197,7 @@ void TargetWriter::keepLastRow(Job& job) {
     return;
   }
   Row& last = job.rows.back();
-  if (job.way == Way::Block && !last.statement) {
+  if ((job.way == Way::Block || job.way == Way::Prepared) && !last.statement) {
     const auto first = job.blockValues.end() - static_cast<std::ptrdiff_t>(job.valuesPerRow);
     lastRow_.values.assign(first, job.blockValues.end());
     lastRow_.statement.reset();
@@ -243,6 +248,45 @@ bool TargetWriter::load(Job& job, Outcome& outcome) {
     breaks(statementOf(job, 0).text, e.description(), outcome);
   }
   return false;
+}
+
+// Runs the job's statement once for each row, with the row's values: a row
+// the target refuses is reported with its own INSERT, and the rest go on.
+// When the statement itself cannot be prepared, each row goes alone. False
+// when the connection broke.
+bool TargetWriter::sendPrepared(Job& job, Outcome& outcome) {
+  if (preparedText_ != job.block) {
+    prepared_.reset();
+    preparedText_ = job.block;
+    try {
+      prepared_ = target_.Prepare(job.block);
+    } catch (const ado::Error& e) {
+      if (e.kind() == ado::Error::Kind::ConnectionLost) {
+        breaks(statementOf(job, 0).text, e.description(), outcome);
+        return false;
+      }
+    }
+  }
+  for (size_t i = 0; i < job.rows.size(); ++i) {
+    if (!prepared_) {
+      if (!sendAlone(job, i, outcome)) {
+        return false;
+      }
+      continue;
+    }
+    try {
+      prepared_->Execute(std::span<const ado::Value>(job.blockValues)
+                             .subspan(i * job.valuesPerRow, job.valuesPerRow));
+      ++outcome.taken;
+    } catch (const ado::Error& e) {
+      if (e.kind() == ado::Error::Kind::ConnectionLost) {
+        breaks(statementOf(job, i).text, e.description(), outcome);
+        return false;
+      }
+      outcome.refused.emplace_back(statementOf(job, i).text, e.description());
+    }
+  }
+  return true;
 }
 
 bool TargetWriter::sendAlone(Job& job, size_t index, Outcome& outcome) {

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,7 +15,8 @@
 
 namespace ado {
 class Connection;
-}
+class PreparedCommand;
+}  // namespace ado
 
 namespace engine {
 
@@ -43,6 +45,7 @@ class TargetWriter {
     Alone,           // one statement each
     MultiRowInsert,  // one INSERT of every row's literals, after the load lines if any
     Block,           // one block statement whose markers take `blockValues`
+    Prepared,        // `block`, one row's INSERT with markers, run for each row
   };
 
   // Rows sent together (a statement the target refuses is sent again a row
@@ -50,7 +53,8 @@ class TargetWriter {
   // asked, a commit and a new transaction.
   struct Job {
     Way way = Way::Alone;
-    // Block: the statement, and its values, `valuesPerRow` for each row in turn.
+    // Block and Prepared: the statement, and its values, `valuesPerRow` for
+    // each row in turn.
     std::string block;
     std::vector<ado::Value> blockValues;
     size_t valuesPerRow = 0;
@@ -100,12 +104,16 @@ class TargetWriter {
   enum class Together { Sent, Refused, NotTried };
   Together sendTogether(Job& job, Outcome& outcome);
   bool sendAlone(Job& job, size_t index, Outcome& outcome);
+  bool sendPrepared(Job& job, Outcome& outcome);
   // The row's own INSERT, written from its values when it was not yet.
   RowStatement& statementOf(Job& job, size_t index);
   void keepLastRow(Job& job);
   void breaks(std::string statement, std::string why, Outcome& outcome);
 
   ado::Connection& target_;
+  // The statement Prepared jobs run, prepared for the first of them.
+  std::string preparedText_;
+  std::unique_ptr<ado::PreparedCommand> prepared_;
   RowWriter writeRow_;
   std::string insertHead_;
   std::string loadStatement_;  // emptied when the target refuses loads

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "ado/Value.h"
@@ -16,12 +17,14 @@ struct FirebirdInputCache {
     unsigned type = 0;
     unsigned charset = 0;
     unsigned length = 0;  // bytes, for CHAR and VARCHAR columns
+    int scale = 0;        // of a SMALLINT, INTEGER or BIGINT (NUMERIC, DECIMAL) column
   };
   struct Shape {
     unsigned type = 0;
     int subType = 0;
     unsigned length = 0;
     unsigned charset = 0;
+    int scale = 0;
     bool operator==(const Shape&) const = default;
   };
   bool described = false;
@@ -43,7 +46,7 @@ class FirebirdInput {
  public:
   // `cache`, when given, belongs to `stmt` and is used and updated.
   FirebirdInput(Firebird::IAttachment* att, Firebird::ITransaction* tx, Firebird::IStatement* stmt,
-                const std::vector<Value>& values, FirebirdInputCache* cache = nullptr);
+                std::span<const Value> values, FirebirdInputCache* cache = nullptr);
   // Both nullptr when the statement has no markers.
   Firebird::IMessageMetadata* metadata() const { return cache_->meta.get(); }
   void* buffer() { return cache_->buffer.empty() ? nullptr : cache_->buffer.data(); }

@@ -248,6 +248,32 @@ class FirebirdSession : public Session {
     return out;
   }
 
+  std::unique_ptr<PreparedWrite> prepareWrite(const std::string& sql) override {
+    try {
+      // Prepared in a transaction of its own: the statement outlives it and
+      // runs in whichever is open then.
+      SharedTransaction tx = explicit_ ? explicit_ : start(kStatementTpb, sizeof kStatementTpb);
+      fb::Statement stmt = prepare(tx, sql);
+      if (tx != explicit_) {
+        fb::commit(*tx);
+      }
+      return std::make_unique<FirebirdPreparedWrite>(*this, std::move(stmt));
+    } catch (const fb::FbException& e) {
+      raiseFirebirdError(e, Error::Kind::Rejected);
+    }
+  }
+
+  bool inProcess() override {
+    if (!inProcess_) {
+      // The engine's own word: a served attachment has a network protocol.
+      auto rows = execute("SELECT RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') FROM RDB$DATABASE",
+                          {}, false);
+      std::vector<Value> row;
+      inProcess_ = rows->fetch(row) && !row.empty() && isNull(row[0]);
+    }
+    return *inProcess_;
+  }
+
   bool inTransaction() const override { return explicit_ != nullptr; }
 
   void beginTransaction() override {
@@ -548,11 +574,42 @@ class FirebirdSession : public Session {
     }
   }
 
+  // One statement run again and again in the session's transaction.
+  class FirebirdPreparedWrite : public PreparedWrite {
+   public:
+    FirebirdPreparedWrite(FirebirdSession& session, fb::Statement stmt)
+        : session_(session), link_(session.link_), stmt_(std::move(stmt)) {}
+
+    void run(std::span<const Value> values) override {
+      try {
+        fb::Status st;
+        const bool ownTransaction = session_.explicit_ == nullptr;
+        const SharedTransaction tx = ownTransaction
+                                         ? session_.start(kStatementTpb, sizeof kStatementTpb)
+                                         : session_.explicit_;
+        FirebirdInput input(link_->get(), tx->get(), stmt_.get(), values, &input_);
+        stmt_->execute(&st, tx->get(), input.metadata(), input.buffer(), nullptr, nullptr);
+        if (ownTransaction) {
+          fb::commit(*tx);
+        }
+      } catch (const fb::FbException& e) {
+        raiseFirebirdError(e, Error::Kind::Rejected);
+      }
+    }
+
+   private:
+    FirebirdSession& session_;
+    std::shared_ptr<FirebirdLink> link_;  // declared before the statement: detached after it
+    fb::Statement stmt_;
+    FirebirdInputCache input_;
+  };
+
   static constexpr size_t kKept = 8;
   std::shared_ptr<FirebirdLink> link_;  // declared first: detached after the statements
   const bool storedText_;
   SharedTransaction explicit_;
   std::list<Kept> kept_;  // most recently used first
+  std::optional<bool> inProcess_;
 };
 
 }  // namespace

@@ -213,6 +213,54 @@ TEST_P(FirebirdParameters, ValuesOfEveryLengthFollowEachOtherThroughOneStatement
   EXPECT_EQ(selectAll(login(), "SELECT id, tu, bb, vu FROM t ORDER BY id"), expected);
 }
 
+// A statement prepared once runs row after row in the transaction open at
+// each run: a row the engine refuses costs no other row, decimals arrive with
+// every digit (or are refused when the column would lose one), and only a
+// file opened directly counts as in this process.
+TEST_P(FirebirdParameters, APreparedStatementRunsRowAfterRow) {
+  EXPECT_EQ(c_.IsInProcess(), GetParam() == testing_support::FirebirdPath::File);
+  auto insert = c_.Prepare("INSERT INTO t (id, de, n, nn) VALUES (?, ?, ?, ?)");
+  struct Row {
+    std::int64_t id;
+    Value de;
+    Value n;
+    const char* nn;
+    const char* refusal;  // the engine's words, or nullptr when stored
+  };
+  const Row rows[] = {
+      {1, Decimal{"12.5"}, Decimal{"-9223372036854775808"}, "a", nullptr},
+      {2, Decimal{"-0.0001"}, Decimal{"9223372036854775807"}, "b", nullptr},
+      {3, Decimal{"123456789012345678.5"}, Null{}, "c", "numeric"},
+      {4, Decimal{"1.50000"}, Decimal{"9223372036854775808"}, "d", "numeric"},
+      {5, Decimal{"99999999999999.9999"}, std::int64_t{7}, "too long", "truncation"},
+      {6, Decimal{"-99999999999999.9999"}, Decimal{"-0"}, "e", nullptr},
+      {7, Decimal{"0.00019"}, Null{}, "f", nullptr},  // a digit more than kept: rounded
+  };
+  c_.BeginTrans();
+  for (const Row& r : rows) {
+    const std::vector<Value> values = {r.id, r.de, r.n, Text{r.nn}};
+    if (r.refusal == nullptr) {
+      insert->Execute(values);
+      continue;
+    }
+    const Error e = errorFrom([&] { insert->Execute(values); });
+    EXPECT_EQ(e.kind(), Error::Kind::Rejected) << r.id << ": " << e.description();
+    EXPECT_NE(e.description().find(r.refusal), std::string::npos)
+        << r.id << ": " << e.description();
+  }
+  EXPECT_TRUE(selectAll(login(), "SELECT id FROM t").empty());  // not committed yet
+  c_.CommitTrans();
+  // Outside a transaction each run commits on its own.
+  insert->Execute(std::vector<Value>{std::int64_t{8}, Null{}, Null{}, Null{}});
+  EXPECT_EQ(selectAll(login(), "SELECT id, de, n, nn FROM t ORDER BY id"),
+            (std::vector<std::vector<Value>>{
+                {std::int64_t{1}, Decimal{"12.5000"}, std::int64_t{INT64_MIN}, Text{"a"}},
+                {std::int64_t{2}, Decimal{"-0.0001"}, std::int64_t{INT64_MAX}, Text{"b"}},
+                {std::int64_t{6}, Decimal{"-99999999999999.9999"}, std::int64_t{0}, Text{"e"}},
+                {std::int64_t{7}, Decimal{"0.0002"}, Null{}, Text{"f"}},
+                {std::int64_t{8}, Null{}, Null{}, Null{}}}));
+}
+
 class FirebirdTransactions : public testing_support::FirebirdPathTest {
  protected:
   void SetUp() override {
