@@ -80,6 +80,17 @@ void Connection::Open(const std::string& connectionString) {
   } else {
     session_ = detail::openFirebird(std::get<FirebirdLogin>(login), options);
   }
+  connectionString_ = connectionString;
+}
+
+std::unique_ptr<Connection> Connection::OpenAnother() const {
+  session();  // refuses a closed connection
+  auto other = std::make_unique<Connection>();
+  other->CursorLocation = CursorLocation;
+  other->CommandTimeout = CommandTimeout;
+  other->ConnectionTimeout = ConnectionTimeout;
+  other->Open(connectionString_);
+  return other;
 }
 
 detail::Session& Connection::session() const {
@@ -152,6 +163,7 @@ void Connection::Close() {
     throw Error(Error::Kind::Usage, "Operation is not allowed when the object is closed.");
   }
   session_.reset();
+  connectionString_.clear();
 }
 
 }  // namespace ado

@@ -101,6 +101,9 @@ class Connection {
   // bound as Execute binds them, in the transaction open at each run; it keeps
   // the server connection open after Close. Errors as Execute's.
   std::unique_ptr<PreparedCommand> Prepare(const std::string& sql);
+  // Not part of ADO: another connection to the same database with the same
+  // login, timeouts and cursor location, opened now.
+  std::unique_ptr<Connection> OpenAnother() const;
   // Not part of ADO: whether the database is opened by an engine inside this
   // process (a Firebird file opened directly), where a statement costs no
   // trip to a server and many small ones are as cheap as few large ones.
@@ -129,6 +132,7 @@ class Connection {
   detail::Session& session() const;
 
   std::shared_ptr<detail::Session> session_;
+  std::string connectionString_;  // what the connection was opened with
 };
 
 }  // namespace ado

@@ -1,6 +1,8 @@
 #include "engine/RowPump.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "ado/Connection.h"
@@ -75,13 +77,24 @@ class Pump {
       loadStatement = dialect_.LoadStatement(quotedTable_, columns_);
       loads_ = !loadStatement.empty();
     }
-    TargetWriter writer(
-        target_,
-        [this](const std::vector<ado::Value>& values, RowStatement& out) {
-          BuildRowStatement(dialect_, quotedTable_, columns_, values, out);
-        },
-        "INSERT INTO " + quotedTable_ + " VALUES", std::move(loadStatement));
-    writer_ = &writer;
+    const TargetWriter::RowWriter writeRow = [this](const std::vector<ado::Value>& values,
+                                                    RowStatement& out) {
+      BuildRowStatement(dialect_, quotedTable_, columns_, values, out);
+    };
+    const std::string insertHead = "INSERT INTO " + quotedTable_ + " VALUES";
+    std::vector<ado::Connection*> targets{&target_};
+    if (groups_ == Dialect::RowGroups::Block && blockWay_ == Way::Block) {
+      openMoreTargets(targets);
+    }
+    std::vector<std::unique_ptr<TargetWriter>> writers;
+    for (ado::Connection* target : targets) {
+      writers.push_back(
+          std::make_unique<TargetWriter>(*target, writeRow, insertHead, loadStatement));
+    }
+    writers_.resize(writers.size());
+    for (size_t w = 0; w < writers.size(); ++w) {
+      writers_[w].writer = writers[w].get();
+    }
     SourceReader reader(source_);
     std::optional<ado::Error> sourceFailure;
     while (true) {
@@ -105,17 +118,21 @@ class Pump {
         break;
       }
     }
-    // What was read and is still held goes, and is committed.
+    // What was read and is still held goes, and every writer commits.
     if (result_.end != PumpEnd::TargetLost) {
-      job_.commit = true;
-      job_.beginAgain = false;
-      if (hand()) {
-        take(writer.Wait(hooks_.events));
+      for (size_t w = 0; w < writers_.size() && result_.end != PumpEnd::TargetLost; ++w) {
+        job_.commit = true;
+        job_.beginAgain = false;
+        hand();
       }
     }
-    writer.Wait(hooks_.events);
+    // Each writer's last outcome: the rows its last commit kept count as
+    // written even when another one broke meanwhile.
+    for (size_t w = 0; w < writers_.size(); ++w) {
+      take(writers_[w].writer->Wait(hooks_.events), w);
+    }
     if (result_.read > 0) {
-      result_.lastStatement = lastRowText(writer);
+      result_.lastStatement = lastRowText(*writers_[lastWriter_].writer);
     }
     // A source that failed is reported once what it gave is in; when the
     // target broke meanwhile, that was the one report.
@@ -231,15 +248,19 @@ class Pump {
   }
 
   // Counts the row just held; hands the held rows over when there are
-  // `rowsPerJob` of them, they are large, or a commit is due.
+  // `rowsPerJob` of them, they are large, or a commit is due. Each writer
+  // commits its share of the rows per commit: all of them together never
+  // hold more than that uncommitted.
   bool added(size_t bytes, size_t rowsPerJob) {
     heldBytes_ += bytes;
-    ++sinceCommit_;
+    WriterState& next = writers_[nextWriter_];
+    ++next.sinceCommit;
     const bool full = job_.rows.size() >= rowsPerJob ||
                       (job_.way != Way::Alone && heldBytes_ >= options_.bytesPerStatement);
-    if (rowsPerCommit_ > 0 && sinceCommit_ >= rowsPerCommit_) {
+    const long long share = rowsPerCommit_ / static_cast<long long>(writers_.size());
+    if (rowsPerCommit_ > 0 && next.sinceCommit >= std::max(share, 1LL)) {
       job_.commit = true;
-      sinceCommit_ = 0;
+      next.sinceCommit = 0;
     }
     return !(full || job_.commit) || hand();
   }
@@ -286,8 +307,27 @@ class Pump {
     }
   }
 
-  // Hands the held rows to the writer and takes in what the group before came
-  // to. False when the target connection broke.
+  // Opens the other connections that write a server's rows beside `target_`
+  // when the table is large enough to be worth their logins, each in a
+  // transaction of its own. One that cannot be opened is done without.
+  void openMoreTargets(std::vector<ado::Connection*>& targets) {
+    if (options_.serverWriters < 2 || count_ < options_.rowsForMoreWriters) {
+      return;
+    }
+    for (size_t w = 1; w < options_.serverWriters; ++w) {
+      try {
+        std::unique_ptr<ado::Connection> other = target_.OpenAnother();
+        other->BeginTrans();
+        targets.push_back(other.get());
+        moreTargets_.push_back(std::move(other));
+      } catch (const ado::Error&) {
+        return;
+      }
+    }
+  }
+
+  // Hands the held rows to the next writer and takes in what that writer's
+  // group before came to. False when a target connection broke.
   bool hand() {
     if (job_.way == Way::Block && !job_.rows.empty()) {
       job_.block = blockStatement(job_.rows.size());
@@ -296,10 +336,15 @@ class Pump {
       job_.block = preparedInsert();
       job_.valuesPerRow = columns_.size();
     }
-    TargetWriter::Outcome before = writer_->Send(std::move(job_), hooks_.events);
+    const size_t w = nextWriter_;
+    if (!job_.rows.empty()) {
+      lastWriter_ = w;
+    }
+    TargetWriter::Outcome before = writers_[w].writer->Send(std::move(job_), hooks_.events);
     job_ = TargetWriter::Job{};
     heldBytes_ = 0;
-    return take(std::move(before));
+    nextWriter_ = (w + 1) % writers_.size();
+    return take(std::move(before), w);
   }
 
   // The block statement for `rows` rows: the same few sizes come back again
@@ -325,16 +370,18 @@ class Pump {
     return preparedInsert_;
   }
 
-  bool take(TargetWriter::Outcome outcome) {
+  // Takes in what a group written by writer `w` came to.
+  bool take(TargetWriter::Outcome outcome, size_t w) {
     if (outcome.togetherRefused) {
       // The table takes rows alone but not together (an existing table the
       // rows' statement together does not fit, say): one by one from now on.
       groups_ = Dialect::RowGroups::None;
     }
-    pending_ += outcome.taken;
+    WriterState& writer = writers_[w];
+    writer.pending += outcome.taken;
     if (outcome.committed) {
-      result_.written += pending_;
-      pending_ = 0;
+      result_.written += writer.pending;
+      writer.pending = 0;
     }
     for (const auto& [statement, why] : outcome.refused) {
       ++result_.rejected;
@@ -343,6 +390,9 @@ class Pump {
       }
     }
     if (outcome.broken) {
+      if (result_.end == PumpEnd::TargetLost) {
+        return false;  // another writer's connection broke first: reported
+      }
       const long long notKept = result_.read - result_.written - result_.rejected;
       std::string why = outcome.broken->second;
       if (notKept > 0) {
@@ -377,13 +427,21 @@ class Pump {
   Way blockWay_ = Way::Block;                      // how rows whose values are bound go
   std::string preparedInsert_;                     // for Way::Prepared
   std::map<size_t, std::string> blockStatements_;  // by rows
-  TargetWriter* writer_ = nullptr;
+  // The connections beside `target_` that write rows too, and each writer's
+  // state, the first writing to `target_`.
+  std::vector<std::unique_ptr<ado::Connection>> moreTargets_;
+  struct WriterState {
+    TargetWriter* writer = nullptr;
+    long long sinceCommit = 0;  // rows held or handed since its last commit was asked
+    long long pending = 0;      // rows it took since its last commit
+  };
+  std::vector<WriterState> writers_;
+  size_t nextWriter_ = 0;  // takes the job held
+  size_t lastWriter_ = 0;  // took the last row handed over
   TargetWriter::Job job_;  // rows read and not yet handed to the writer
   std::string line_;       // the load line of the row being held
   size_t heldBytes_ = 0;
   long long rowsPerCommit_ = 0;  // 0: one commit, at the end
-  long long sinceCommit_ = 0;    // rows held or handed since the last commit was asked
-  long long pending_ = 0;        // rows the target took since the last commit
   // The last row read went to the writer; else it was refused here, as
   // `lastRefusedText_`.
   bool lastRowHeld_ = false;

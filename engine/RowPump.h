@@ -65,6 +65,17 @@ struct PumpOptions {
   // Rows sent one statement each are handed to the writer in groups of this
   // many.
   size_t rowsPerHandover = 256;
+  // A table of at least `rowsForMoreWriters` rows goes into a Firebird server
+  // through this many connections at once, each taking every so many groups
+  // of rows in a transaction of its own: the server stores each connection's
+  // rows on a thread of its own, where one connection keeps one busy and
+  // waits for the program in between. Rows then reach the table in another
+  // order than the source's, which a table without ORDER BY never promises.
+  // Only for a table without unique keys, foreign keys or triggers (one just
+  // made for the copy): two connections' rows could wait for each other's
+  // locks there, each on a transaction the other cannot see end.
+  size_t serverWriters = 1;
+  long long rowsForMoreWriters = 2000;
 };
 
 // Copies every remaining row of `source` into `table` on `target` in

@@ -425,7 +425,7 @@ class Transfer {
       }
       if (!runOver_ && targetHasTable) {
         host_.TableStarted(name, rows);
-        const engine::PumpResult result = pumpRows(*rs, rows, table, columns, rowReports);
+        const engine::PumpResult result = pumpRows(*rs, rows, table, columns, created, rowReports);
         outcome.read = result.read;
         outcome.written = result.written;
         outcome.rejected = result.rejected;
@@ -573,8 +573,10 @@ class Transfer {
     }
   }
 
+  // `created`: the table was made here, without keys, foreign keys or
+  // triggers until its rows are in.
   engine::PumpResult pumpRows(ado::Recordset& rs, long long rows, const std::string& table,
-                              const std::vector<engine::TargetColumn>& columns,
+                              const std::vector<engine::TargetColumn>& columns, bool created,
                               long long& rowReports) {
     int shownPercent = -1;
     engine::PumpHooks hooks;
@@ -604,8 +606,12 @@ class Transfer {
       r_.reportFailure(sourceSide ? labels_.moveNext : labels_.insertExec,
                        QString::fromStdString(why));
     };
+    engine::PumpOptions options;
+    if (created) {
+      options.serverWriters = 2;
+    }
     engine::PumpResult result =
-        engine::PumpRows(rs, rows, target_, way_.dialect, table, columns, hooks);
+        engine::PumpRows(rs, rows, target_, way_.dialect, table, columns, hooks, options);
     if (result.read > 0) {
       statement_ = result.lastStatement;
     }

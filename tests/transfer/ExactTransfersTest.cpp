@@ -253,6 +253,32 @@ TEST_P(ExactTransfers, ARowWiderThanFirebirdAllowsStillArrivesWhole) {
                   readTable(fx.logins.firebird, "SELECT * FROM \"wide\""), toFirebird);
 }
 
+// A table of many rows: into a file they go one prepared INSERT each and
+// commit at the end; into a server, two connections take turns with blocks
+// of them. Either way every row arrives once, with every value.
+TEST_P(ExactTransfers, ATableOfManyRowsArrivesWholeEachRowOnce) {
+  TransferFixture fx = fixture("many_rows");
+  fx.mysql(
+      "CREATE TABLE many (id INT, note TEXT, amount DECIMAL(12,2), at DATETIME(3));"
+      "SET SESSION max_recursive_iterations = 100000;"
+      "INSERT INTO many WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+      " WHERE i < 7000) SELECT i, IF(i % 97 = 0, NULL, CONCAT(REPEAT('é', i % 50), i)),"
+      " (i * 37 % 100000) / 100 - 500, TIMESTAMPADD(SECOND, i * 3607, '2001-02-03 04:05:06.789')"
+      " FROM n;");
+  fx.refreshLists();
+  selectTables(fx.mysqlList, {"many"});
+  ScriptedDialogs dialogs;
+  RecordingHost host;
+  transfer::SendTables(Direction::ToFirebird, fx.logins, fx.mysqlList, fx.firebirdList, host);
+  EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+  const TableData target = readTable(fx.logins.firebird, "SELECT * FROM \"many\" ORDER BY \"id\"");
+  ASSERT_EQ(target.rows.size(), 7000u);
+  expectSameTable(readTable(fx.logins.mysql, "SELECT * FROM many ORDER BY id"), target, toFirebird);
+  ASSERT_EQ(host.finished.size(), 1u);
+  EXPECT_EQ(host.finished[0].written, 7000);
+  EXPECT_EQ(host.finished[0].rejected, 0);
+}
+
 TEST_P(ExactTransfers, NamesWithQuotesOfEitherKindCrossBothWays) {
   TransferFixture there = fixture("quoted_names");
   TransferFixture back = fixture("quoted_names_back");
