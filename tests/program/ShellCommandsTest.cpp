@@ -37,7 +37,8 @@ INSTANTIATE_ON_BOTH_FIREBIRD_PATHS(ShellCommands);
 TEST_P(ShellCommands, UsageErrorsAndHelp) {
   const Outcome help = quillfen({"copy", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.contains("quillfen copy --to-firebird [--overwrite] [--verify] [--json FILE]"));
+  EXPECT_TRUE(
+      help.out.contains("quillfen copy --to-firebird [--overwrite] [--verify] [--json FILE]"));
   EXPECT_TRUE(help.out.contains("Exit status"));
   EXPECT_EQ(quillfen({"--help"}).status, 0);
 
@@ -216,47 +217,72 @@ bool eventually(const std::function<bool()>& condition, int ms) {
 }
 
 TEST_P(ShellCommands, CtrlCAndKillStopACopyThatKeepsWhatItSent) {
-  // The rows are watched arriving in MySQL: a Firebird file opened directly
-  // is the program's alone while it runs.
   firebirdExec(firebird(), firebird_,
                {"CREATE TABLE BIG (ID INTEGER, V VARCHAR(40))",
                 "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 400000) DO"
                 " BEGIN I = I + 1; INSERT INTO BIG VALUES (:I, 'row ' || :I); END END"});
-  for (const int signal : {SIGINT, SIGTERM}) {
-    mysql("DROP TABLE IF EXISTS BIG;");
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
-    p.setProcessEnvironment(env);
-    p.start(QString::fromStdString(programFolder() + "/quillfen"), {"copy", "--to-mysql", "BIG"});
-    ASSERT_TRUE(p.waitForStarted());
-    // Stopped in the middle of the table: once rows have started to arrive.
-    ASSERT_TRUE(eventually(
-        [&] {
-          try {
-            return rows(mysqlLogin(), "BIG") > 0;
-          } catch (...) {
-            return false;  // not created yet
-          }
-        },
-        60000));
-    ::kill(static_cast<pid_t>(p.processId()), signal);
-    ASSERT_TRUE(p.waitForFinished(60000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << signal;
-    EXPECT_EQ(p.exitCode(), 128 + signal) << err.toStdString();
-    EXPECT_TRUE(err.contains("stopped by")) << err.toStdString();
-    const QRegularExpressionMatch line =
-        QRegularExpression("^BIG: ([0-9]+) read, ([0-9]+) written, 0 rejected",
-                           QRegularExpression::MultilineOption)
-            .match(out);
-    ASSERT_TRUE(line.hasMatch()) << out.toStdString();
-    const long long written = line.captured(2).toLongLong();
-    EXPECT_EQ(line.captured(1).toLongLong(), written) << "every row read was kept";
-    EXPECT_GT(written, 0);
-    EXPECT_LT(written, 400000) << "stopped before the end";
-    EXPECT_EQ(rows(mysqlLogin(), "BIG"), written);
+  mysql(
+      "CREATE TABLE outgoing (id INT, v VARCHAR(40)); SET SESSION max_recursive_iterations = "
+      "500000;"
+      "INSERT INTO outgoing WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+      " WHERE i < 400000) SELECT i, CONCAT('row ', i) FROM n;");
+  struct Copy {
+    const char* direction;
+    const char* table;
+    std::string watched;  // the login the rows are watched arriving through
+    const char* counted;
+  };
+  // A Firebird file opened directly is the program's alone while it runs:
+  // rows into it cannot be watched arriving.
+  std::vector<Copy> copies = {{"--to-mysql", "BIG", mysqlLogin(), "BIG"}};
+  if (GetParam() == FirebirdPath::Server) {
+    copies.push_back({"--to-firebird", "outgoing", firebirdLogin(), "\"outgoing\""});
+  }
+  for (const Copy& copy : copies) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(copy.direction) + " " + std::to_string(signal));
+      if (copy.direction == std::string("--to-mysql")) {
+        mysql("DROP TABLE IF EXISTS BIG;");
+      } else if (rows(firebirdLogin(), "RDB$RELATIONS WHERE RDB$RELATION_NAME = 'outgoing'") > 0) {
+        firebirdExec(firebird(), firebird_, {"DROP TABLE \"outgoing\""});
+      }
+      QProcess p;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
+      p.setProcessEnvironment(env);
+      p.start(QString::fromStdString(programFolder() + "/quillfen"),
+              {"copy", copy.direction, copy.table});
+      ASSERT_TRUE(p.waitForStarted());
+      // Stopped in the middle of the table: once rows have started to arrive.
+      ASSERT_TRUE(eventually(
+          [&] {
+            try {
+              return rows(copy.watched, copy.counted) > 0;
+            } catch (...) {
+              return false;  // not created yet
+            }
+          },
+          60000))
+          << p.readAllStandardOutput().toStdString() << p.readAllStandardError().toStdString();
+      ::kill(static_cast<pid_t>(p.processId()), signal);
+      ASSERT_TRUE(p.waitForFinished(60000));
+      const QString out = QString::fromUtf8(p.readAllStandardOutput());
+      const QString err = QString::fromUtf8(p.readAllStandardError());
+      EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(p.exitCode(), 128 + signal) << err.toStdString();
+      EXPECT_TRUE(err.contains("stopped by")) << err.toStdString();
+      const QRegularExpressionMatch line =
+          QRegularExpression(
+              QString("^%1: ([0-9]+) read, ([0-9]+) written, 0 rejected").arg(copy.table),
+              QRegularExpression::MultilineOption)
+              .match(out);
+      ASSERT_TRUE(line.hasMatch()) << out.toStdString();
+      const long long written = line.captured(2).toLongLong();
+      EXPECT_EQ(line.captured(1).toLongLong(), written) << "every row read was kept";
+      EXPECT_GT(written, 0);
+      EXPECT_LT(written, 400000) << "stopped before the end";
+      EXPECT_EQ(rows(copy.watched, copy.counted), written);
+    }
   }
 }
 
