@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "ado/Connection.h"
 #include "ado/Error.h"
@@ -130,6 +131,9 @@ class Pump {
     // written even when another one broke meanwhile.
     for (size_t w = 0; w < writers_.size(); ++w) {
       take(writers_[w].writer->Wait(hooks_.events), w);
+    }
+    if (targetBroke_) {
+      reportTargetBroke();
     }
     if (result_.read > 0) {
       result_.lastStatement = lastRowText(*writers_[lastWriter_].writer);
@@ -390,19 +394,25 @@ class Pump {
       }
     }
     if (outcome.broken) {
-      if (result_.end == PumpEnd::TargetLost) {
-        return false;  // another writer's connection broke first: reported
+      // The first break is reported once every writer is done: another
+      // one's last commit may still keep rows.
+      if (!targetBroke_) {
+        targetBroke_ = std::move(outcome.broken);
+        result_.end = PumpEnd::TargetLost;
       }
-      const long long notKept = result_.read - result_.written - result_.rejected;
-      std::string why = outcome.broken->second;
-      if (notKept > 0) {
-        why += "\rThe last " + std::to_string(notKept) +
-               " rows read were not kept: they had not been committed yet.";
-      }
-      broken(PumpEnd::TargetLost, outcome.broken->first, why);
       return false;
     }
     return true;
+  }
+
+  void reportTargetBroke() {
+    const long long notKept = result_.read - result_.written - result_.rejected;
+    std::string why = targetBroke_->second;
+    if (notKept > 0) {
+      why += "\rThe last " + std::to_string(notKept) +
+             " rows read were not kept: they had not been committed yet.";
+    }
+    broken(PumpEnd::TargetLost, targetBroke_->first, why);
   }
 
   void broken(PumpEnd end, const std::string& statement, const std::string& why) {
@@ -448,6 +458,8 @@ class Pump {
   std::string lastRefusedText_;
   // The last row read, when the target broke before it went.
   std::vector<ado::Value> unsent_;
+  // The statement that met the first broken target connection, and why.
+  std::optional<std::pair<std::string, std::string>> targetBroke_;
   PumpResult result_;
 };
 
