@@ -18,15 +18,6 @@ FieldInfo textColumn(const char* name) {
   return f;
 }
 
-}  // namespace
-
-LoadResult detail::Session::loadLocalData(const std::string& /*sql*/, std::string_view /*data*/) {
-  throw Error(Error::Kind::Usage,
-              "Object or provider is not capable of performing requested operation.");
-}
-
-namespace {
-
 // A statement run through the session's execute() each time.
 class ExecutedEachTime : public detail::PreparedWrite {
  public:
@@ -42,6 +33,11 @@ class ExecutedEachTime : public detail::PreparedWrite {
 };
 
 }  // namespace
+
+LoadResult detail::Session::loadLocalData(const std::string& /*sql*/, std::string_view /*data*/) {
+  throw Error(Error::Kind::Usage,
+              "Object or provider is not capable of performing requested operation.");
+}
 
 std::unique_ptr<detail::PreparedWrite> detail::Session::prepareWrite(const std::string& sql) {
   return std::make_unique<ExecutedEachTime>(*this, sql);

@@ -14,6 +14,11 @@ namespace {
 // its own duties (the window's events).
 constexpr std::chrono::milliseconds kWaitSlice{20};
 
+// The job holds its rows' values in `blockValues`, not in its rows.
+bool holdsBoundValues(const TargetWriter::Job& job) {
+  return job.way == TargetWriter::Way::Block || job.way == TargetWriter::Way::Prepared;
+}
+
 }  // namespace
 
 TargetWriter::TargetWriter(ado::Connection& target, RowWriter writeRow, std::string insertHead,
@@ -179,7 +184,7 @@ RowStatement& TargetWriter::statementOf(Job& job, size_t index) {
   Row& row = job.rows[index];
   if (!row.statement) {
     row.statement.emplace();
-    if (job.way == Way::Block || job.way == Way::Prepared) {
+    if (holdsBoundValues(job)) {
       const auto first =
           job.blockValues.begin() + static_cast<std::ptrdiff_t>(index * job.valuesPerRow);
       const std::vector<ado::Value> values(first,
@@ -197,7 +202,7 @@ void TargetWriter::keepLastRow(Job& job) {
     return;
   }
   Row& last = job.rows.back();
-  if ((job.way == Way::Block || job.way == Way::Prepared) && !last.statement) {
+  if (holdsBoundValues(job) && !last.statement) {
     const auto first = job.blockValues.end() - static_cast<std::ptrdiff_t>(job.valuesPerRow);
     lastRow_.values.assign(first, job.blockValues.end());
     lastRow_.statement.reset();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -99,64 +98,6 @@ bool timeFits(const Time& t) {
          t.microsecond % 100 == 0;
 }
 
-bool isExactType(unsigned type) {
-  return type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64;
-}
-
-// The decimal digits `text` ("-12.5") times 10^digits, when that is whole and
-// fits a BIGINT: a NUMERIC(p,s) marker then takes the value as it keeps it,
-// and the engine has no text to read. nullopt otherwise.
-std::optional<ISC_INT64> scaledDigits(std::string_view text, int digits) {
-  bool negative = false;
-  size_t at = 0;
-  if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
-    negative = text[at] == '-';
-    ++at;
-  }
-  // Built negative: the most negative BIGINT has no positive twin.
-  constexpr ISC_INT64 kLowest = std::numeric_limits<ISC_INT64>::min();
-  ISC_INT64 n = 0;
-  int fraction = -1;  // digits read after the point; -1 before it
-  bool anyDigit = false;
-  for (; at < text.size(); ++at) {
-    const char ch = text[at];
-    if (ch == '.' && fraction < 0) {
-      fraction = 0;
-      continue;
-    }
-    if (ch < '0' || ch > '9') {
-      return std::nullopt;
-    }
-    anyDigit = true;
-    if (fraction >= 0 && ++fraction > digits) {
-      if (ch != '0') {
-        return std::nullopt;  // a digit the scale would lose
-      }
-      continue;
-    }
-    if (n < kLowest / 10 || n * 10 < kLowest + (ch - '0')) {
-      return std::nullopt;
-    }
-    n = n * 10 - (ch - '0');
-  }
-  if (!anyDigit) {
-    return std::nullopt;
-  }
-  for (int k = std::max(fraction, 0); k < digits; ++k) {
-    if (n < kLowest / 10) {
-      return std::nullopt;
-    }
-    n *= 10;
-  }
-  if (negative) {
-    return n;
-  }
-  if (n == kLowest) {
-    return std::nullopt;
-  }
-  return -n;
-}
-
 bool isTextType(unsigned type) {
   return type == SQL_TEXT || type == SQL_VARYING || type == SQL_BLOB;
 }
@@ -220,17 +161,7 @@ Wire wireFor(const Value& value, Target target) {
         } else if constexpr (std::is_same_v<T, double>) {
           return fixed<double>(SQL_DOUBLE, v);
         } else if constexpr (std::is_same_v<T, Decimal>) {
-          // Into a NUMERIC or DECIMAL column, the value as the column keeps
-          // it (a whole number of its smallest unit) when no digit is lost;
-          // else the engine reads the digits itself: exact, or refused when
-          // too many.
-          if (isExactType(target.type) && target.scale <= 0) {
-            if (const auto scaled = scaledDigits(v.text, -target.scale)) {
-              Wire w = fixed<ISC_INT64>(SQL_INT64, *scaled);
-              w.scale = target.scale;
-              return w;
-            }
-          }
+          // The engine reads the digits itself: exact, or refused when too many.
           return string(v.text, kNone);
         } else if constexpr (std::is_same_v<T, Text>) {
           // UTF-8, which the engine turns into the column's character set.
@@ -281,9 +212,8 @@ FirebirdInput::FirebirdInput(Firebird::IAttachment* att, Firebird::ITransaction*
     for (unsigned i = 0; i < count; ++i) {
       const unsigned type = described->getType(&st, i) & ~1u;
       const bool string = type == SQL_TEXT || type == SQL_VARYING;
-      c.markers.push_back({type, described->getCharSet(&st, i),
-                           string ? described->getLength(&st, i) : 0,
-                           isExactType(type) ? described->getScale(&st, i) : 0});
+      c.markers.push_back(
+          {type, described->getCharSet(&st, i), string ? described->getLength(&st, i) : 0});
     }
     c.described = true;
   }
@@ -312,7 +242,6 @@ FirebirdInput::FirebirdInput(Firebird::IAttachment* att, Firebird::ITransaction*
         w.subType = last.subType;
         w.length = last.length;
         w.charset = last.charset;
-        w.scale = last.scale;
       } else if (w.type == SQL_VARYING && last.type == SQL_VARYING && w.charset == last.charset &&
                  w.data().size() <= last.length) {
         // A string that fits the marker's slot as it was takes it: the
@@ -321,7 +250,7 @@ FirebirdInput::FirebirdInput(Firebird::IAttachment* att, Firebird::ITransaction*
         w.length = last.length;
       }
     }
-    shape.push_back({w.type, w.subType, w.length, w.charset, w.scale});
+    shape.push_back({w.type, w.subType, w.length, w.charset});
   }
   if (!c.meta || shape != c.shape) {
     fb::Metadata described(stmt->getInputMetadata(&st));

@@ -17,14 +17,12 @@ struct FirebirdInputCache {
     unsigned type = 0;
     unsigned charset = 0;
     unsigned length = 0;  // bytes, for CHAR and VARCHAR columns
-    int scale = 0;        // of a SMALLINT, INTEGER or BIGINT (NUMERIC, DECIMAL) column
   };
   struct Shape {
     unsigned type = 0;
     int subType = 0;
     unsigned length = 0;
     unsigned charset = 0;
-    int scale = 0;
     bool operator==(const Shape&) const = default;
   };
   bool described = false;

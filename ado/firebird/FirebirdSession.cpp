@@ -250,8 +250,8 @@ class FirebirdSession : public Session {
 
   std::unique_ptr<PreparedWrite> prepareWrite(const std::string& sql) override {
     try {
-      // Prepared in a transaction of its own: the statement outlives it and
-      // runs in whichever is open then.
+      // Prepared in the transaction open now, or else one of its own: the
+      // statement outlives it and runs in whichever is open at each run.
       SharedTransaction tx = explicit_ ? explicit_ : start(kStatementTpb, sizeof kStatementTpb);
       fb::Statement stmt = prepare(tx, sql);
       if (tx != explicit_) {
